@@ -1,0 +1,34 @@
+#include "engine/TaskQueue.h"
+
+namespace eng {
+
+TaskQueue& TaskQueue::instance() {
+    static TaskQueue queue;
+    return queue;
+}
+
+void TaskQueue::post(std::function<void()> task) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.push_back(std::move(task));
+}
+
+void TaskQueue::runAll() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batch.swap(tasks_);
+    }
+    for (auto& t : batch) t();
+}
+
+size_t TaskQueue::pending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tasks_.size();
+}
+
+void TaskQueue::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    tasks_.clear();
+}
+
+}  // namespace eng
