@@ -1,5 +1,9 @@
 #include "core/TransLanguage.h"
 
+#include "core/GameTypes.h"
+
+static_assert(kTransLanguageCount == kLanguageKindCount, "one text per e_LanguageKind");
+
 // Every table lists its texts in e_LanguageKind order:
 // English, Korean, Japanese, Chinese (traditional), Spanish, Russian,
 // Portuguese, German, French, Chinese (simplified), Italian, Thai,
