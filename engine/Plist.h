@@ -105,4 +105,9 @@ bool writePlistDict(const std::string& path, const PlistDict& dict);
 bool parsePlistDict(const std::string& data, PlistDict& out);
 std::string plistDictToXml(const PlistDict& dict);
 
+// `text` as the writer stores it: valid UTF-8, with malformed bytes and the
+// control characters XML cannot hold (all below 0x20 except tab, newline and
+// carriage return) replaced by U+FFFD. Text is cut at an embedded NUL.
+std::string plistSafeText(const std::string& text);
+
 }  // namespace eng

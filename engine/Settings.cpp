@@ -1,18 +1,127 @@
 #include "engine/Settings.h"
 
+#include <cstdio>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+
 namespace eng {
-// Stub while the store lands.
-Settings& Settings::instance() { static Settings s; return s; }
-bool Settings::getBool(const std::string&, bool def) { return def; }
-int Settings::getInt(const std::string&, int def) { return def; }
-float Settings::getFloat(const std::string&, float def) { return def; }
-std::string Settings::getString(const std::string&, const std::string& def) { return def; }
-void Settings::setBool(const std::string&, bool) {}
-void Settings::setInt(const std::string&, int) {}
-void Settings::setFloat(const std::string&, float) {}
-void Settings::setString(const std::string&, const std::string&) {}
-bool Settings::has(const std::string&) { return false; }
-void Settings::remove(const std::string&) {}
-void Settings::reload() {}
-std::string Settings::filePath() { return std::string(); }
+
+Settings& Settings::instance() {
+    static Settings settings;
+    return settings;
+}
+
+std::string Settings::filePath() {
+    return Files::instance().writablePath() + kFileName;
+}
+
+void Settings::ensureLoadedLocked() {
+    const std::string dir = Files::instance().writablePath();
+    if (!loaded_ || dir != loadedDir_) loadLocked();
+}
+
+void Settings::loadLocked() {
+    loadedDir_ = Files::instance().writablePath();
+    loaded_ = true;
+    values_.clear();
+    const std::string path = loadedDir_ + kFileName;
+    switch (readPlistDict(path, values_)) {
+        case PlistRead::Ok:
+        case PlistRead::Missing:
+            break;
+        case PlistRead::Unreadable: {
+            // Keep the damaged file for whoever can recover it; the next write
+            // would otherwise replace it.
+            const std::string aside = path + ".corrupt";
+            if (std::rename(path.c_str(), aside.c_str()) == 0)
+                log("Settings: %s is unreadable, moved to %s; starting empty", path.c_str(), aside.c_str());
+            else
+                log("Settings: %s is unreadable; starting empty", path.c_str());
+            values_.clear();
+            break;
+        }
+    }
+}
+
+bool Settings::writeLocked() {
+    const std::string path = loadedDir_ + kFileName;
+    if (writePlistDict(path, values_)) return true;
+    log("Settings: cannot write %s", path.c_str());
+    return false;
+}
+
+void Settings::setLocked(const std::string& key, PlistValue value) {
+    ensureLoadedLocked();
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = std::move(value);
+    writeLocked();
+}
+
+bool Settings::getBool(const std::string& key, bool def) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoadedLocked();
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.type() == PlistValue::Type::Bool ? it->second.asBool() : def;
+}
+
+int Settings::getInt(const std::string& key, int def) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoadedLocked();
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.type() == PlistValue::Type::Integer ? it->second.asInt() : def;
+}
+
+float Settings::getFloat(const std::string& key, float def) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoadedLocked();
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.type() == PlistValue::Type::Real ? it->second.asFloat() : def;
+}
+
+std::string Settings::getString(const std::string& key, const std::string& def) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoadedLocked();
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.type() == PlistValue::Type::String ? it->second.asString() : def;
+}
+
+void Settings::setBool(const std::string& key, bool value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setLocked(key, PlistValue(value));
+}
+
+void Settings::setInt(const std::string& key, int value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setLocked(key, PlistValue(value));
+}
+
+void Settings::setFloat(const std::string& key, float value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setLocked(key, PlistValue(static_cast<double>(value)));
+}
+
+void Settings::setString(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    setLocked(key, PlistValue(plistSafeText(value)));
+}
+
+bool Settings::has(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoadedLocked();
+    return values_.count(key) != 0;
+}
+
+void Settings::remove(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ensureLoadedLocked();
+    if (values_.erase(key) != 0) writeLocked();
+}
+
+void Settings::reload() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loadLocked();
+}
+
 }  // namespace eng

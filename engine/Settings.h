@@ -9,6 +9,9 @@
 //   atomic replace of its file (Files::writeAtomic), so a value set is durable
 //   the moment set() returns, and flush() has nothing left to do. A set of the
 //   value already stored writes nothing.
+// - Strings are kept as the file holds them (plistSafeText: valid UTF-8, no
+//   XML-forbidden control characters), so a value reads the same before and
+//   after a restart.
 // - The file is writablePath + "settings.plist" (an XML property list with
 //   typed values). The store follows the writable directory: when
 //   Files::setWritablePath changes it, the next access loads the store of the

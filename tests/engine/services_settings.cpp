@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Plist.h"
+#include "engine/Settings.h"
+#include "services_testdir.h"
+
+using eng::Settings;
+using services_test::TempDir;
+
+TEST(ServicesSettings, EverySetSurvivesARestartWithoutFlush) {
+    TempDir dir;
+    auto& s = Settings::instance();
+    s.setBool("eDataKind_IsSound", false);
+    s.setInt("eDataKind_ReviewCount", 150);
+    s.setInt("negative", -7);
+    s.setFloat("volume", 0.2f);
+    s.setFloat("tiny", 1.5e-7f);
+    s.setString("eDataKind_UUID", "0A1B2C3D-0000-1000-8000-ABCDEF012345");
+    s.setString("name", "Tom & <Jerry> \xED\x95\x9C");
+    s.setString("empty", "");
+    EXPECT_EQ(s.getInt("eDataKind_ReviewCount"), 150);  // visible at once
+
+    s.reload();  // what a new process would see
+    EXPECT_FALSE(s.getBool("eDataKind_IsSound", true));
+    EXPECT_EQ(s.getInt("eDataKind_ReviewCount"), 150);
+    EXPECT_EQ(s.getInt("negative"), -7);
+    EXPECT_EQ(s.getFloat("volume"), 0.2f);
+    EXPECT_EQ(s.getFloat("tiny"), 1.5e-7f);
+    EXPECT_EQ(s.getString("eDataKind_UUID"), "0A1B2C3D-0000-1000-8000-ABCDEF012345");
+    EXPECT_EQ(s.getString("name"), "Tom & <Jerry> \xED\x95\x9C");
+    EXPECT_TRUE(s.has("empty"));
+    EXPECT_EQ(s.getString("empty", "default"), "");
+
+    s.remove("negative");
+    s.reload();
+    EXPECT_FALSE(s.has("negative"));
+    EXPECT_EQ(s.getInt("negative", 3), 3);
+    EXPECT_FALSE(std::filesystem::exists(s.filePath() + ".tmp"));
+}
+
+TEST(ServicesSettings, AbsentKeysAndTypeMismatchesReadAsTheDefault) {
+    TempDir dir;
+    auto& s = Settings::instance();
+    EXPECT_TRUE(s.getBool("isAppFirst", true));
+    EXPECT_EQ(s.getInt("eDataKind_RecentYear"), 0);
+    EXPECT_EQ(s.getString("eDataKind_UUID"), "");
+
+    s.setString("text", "15");
+    s.setInt("number", 1);
+    s.setBool("flag", true);
+    s.setFloat("real", 2.5f);
+    EXPECT_EQ(s.getInt("text", -1), -1);
+    EXPECT_FALSE(s.getBool("number", false));
+    EXPECT_EQ(s.getInt("flag", -1), -1);
+    EXPECT_EQ(s.getInt("real", -1), -1);
+    EXPECT_EQ(s.getFloat("number", -1.0f), -1.0f);
+    EXPECT_EQ(s.getString("number", "d"), "d");
+
+    // A set of another type replaces the key's type.
+    s.setInt("text", 9);
+    s.reload();
+    EXPECT_EQ(s.getInt("text"), 9);
+    EXPECT_EQ(s.getString("text", "d"), "d");
+}
+
+TEST(ServicesSettings, FollowsTheWritableDirectory) {
+    TempDir first;
+    Settings::instance().setInt("where", 1);
+    {
+        TempDir second;  // a fresh directory: a fresh, empty store
+        EXPECT_FALSE(Settings::instance().has("where"));
+        Settings::instance().setInt("where", 2);
+        EXPECT_EQ(Settings::instance().filePath(), second.file(Settings::kFileName));
+    }
+    EXPECT_EQ(Settings::instance().getInt("where"), 1);
+}
+
+TEST(ServicesSettings, UnreadableFileIsKeptAsideNotOverwritten) {
+    TempDir dir;
+    const std::string path = dir.file(Settings::kFileName);
+    std::ofstream(path) << "<?xml version=\"1.0\"?><plist><dict><key>eDataKind_UUID</key><stri";
+    eng::LogCapture logs;
+    auto& s = Settings::instance();
+    s.reload();
+    EXPECT_EQ(s.getString("eDataKind_UUID", "none"), "none");
+    EXPECT_TRUE(logs.contains("unreadable"));
+    s.setInt("after", 1);
+    s.reload();
+    EXPECT_EQ(s.getInt("after"), 1);
+    auto kept = eng::Files::instance().readText(path + ".corrupt");
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_NE(kept->find("eDataKind_UUID"), std::string::npos);
+}
+
+TEST(ServicesSettings, AFailedWriteKeepsTheValueInMemoryAndTheOldFile) {
+    TempDir dir;
+    auto& s = Settings::instance();
+    s.setInt("gold", 1);
+    std::filesystem::create_directory(s.filePath() + ".tmp");  // blocks the atomic replace
+    eng::LogCapture logs;
+    s.setInt("gold", 2);
+    EXPECT_EQ(s.getInt("gold"), 2);
+    EXPECT_TRUE(logs.contains("cannot write"));
+    s.reload();
+    EXPECT_EQ(s.getInt("gold"), 1);
+}
