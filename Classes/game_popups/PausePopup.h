@@ -23,8 +23,4 @@ public:
     void ButtonCallBack(eng::MenuItem* sender);
     // The Android back key.
     void BackKeyReleased();
-
-protected:
-    PausePopup() = default;
-    friend PausePopup* makePausePopup();
 };
