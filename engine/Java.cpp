@@ -1,26 +1,252 @@
 #include "engine/Java.h"
 
+#include <pthread.h>
+
+#include <atomic>
+
+#include "engine/Log.h"
+#include "engine/Utf8.h"
+
 namespace eng {
-// Stub while the backends land.
-int JavaCall::intArg(std::size_t i) const { return i < args.size() && std::holds_alternative<int>(args[i]) ? std::get<int>(args[i]) : 0; }
-std::string JavaCall::stringArg(std::size_t i) const { return i < args.size() && std::holds_alternative<std::string>(args[i]) ? std::get<std::string>(args[i]) : std::string(); }
-bool RecordingJava::callStaticVoid(const JavaCall& call) { calls_.push_back(call); return true; }
-std::vector<JavaCall> RecordingJava::callsTo(const std::string& method) const { std::vector<JavaCall> o; for (auto& c : calls_) if (c.method == method) o.push_back(c); return o; }
-void RecordingJava::setHandler(const std::string& c, const std::string& m, Handler h) { handlers_.push_back({c, m, std::move(h)}); }
-void RecordingJava::setMissing(const std::string& c, const std::string& m, bool) { missing_.emplace_back(c, m); }
-bool JniJava::callStaticVoid(const JavaCall&) { return false; }
-namespace { std::unique_ptr<JavaBackend>& slot() { static std::unique_ptr<JavaBackend> b = std::make_unique<RecordingJava>(); return b; } }
-bool Java::callStaticVoid(const std::string& c, const std::string& m, const std::string& s, std::vector<JavaArg> a) { return slot()->callStaticVoid({c, m, s, std::move(a)}); }
+
+// --- calls --------------------------------------------------------------------
+
+int JavaCall::intArg(std::size_t i) const {
+    return i < args.size() && std::holds_alternative<int>(args[i]) ? std::get<int>(args[i]) : 0;
+}
+
+std::string JavaCall::stringArg(std::size_t i) const {
+    return i < args.size() && std::holds_alternative<std::string>(args[i]) ? std::get<std::string>(args[i])
+                                                                           : std::string();
+}
+
+namespace {
+
+enum class Param { Int, String };
+
+// Parameter kinds of a "(...)V" signature built from I and Ljava/lang/String;
+// only. False for anything else.
+bool parseSignature(const std::string& sig, std::vector<Param>& out) {
+    out.clear();
+    if (sig.size() < 3 || sig[0] != '(') return false;
+    static const std::string kString = "Ljava/lang/String;";
+    std::size_t i = 1;
+    while (i < sig.size() && sig[i] != ')') {
+        if (sig[i] == 'I') {
+            out.push_back(Param::Int);
+            ++i;
+        } else if (sig.compare(i, kString.size(), kString) == 0) {
+            out.push_back(Param::String);
+            i += kString.size();
+        } else {
+            return false;
+        }
+    }
+    return i + 2 == sig.size() && sig[i] == ')' && sig[i + 1] == 'V';
+}
+
+std::unique_ptr<JavaBackend>& slot() {
+    static std::unique_ptr<JavaBackend> backend = std::make_unique<RecordingJava>();
+    return backend;
+}
+
+}  // namespace
+
+bool Java::callStaticVoid(const std::string& classPath, const std::string& method, const std::string& signature,
+                          std::vector<JavaArg> args) {
+    std::vector<Param> params;
+    if (!parseSignature(signature, params)) {
+        log("Java: %s.%s: unsupported signature %s", classPath.c_str(), method.c_str(), signature.c_str());
+        return false;
+    }
+    bool match = params.size() == args.size();
+    for (std::size_t i = 0; match && i < params.size(); ++i)
+        match = (params[i] == Param::Int) == std::holds_alternative<int>(args[i]);
+    if (!match) {
+        log("Java: %s.%s%s: arguments do not match the signature", classPath.c_str(), method.c_str(),
+            signature.c_str());
+        return false;
+    }
+    return slot()->callStaticVoid(JavaCall{classPath, method, signature, std::move(args)});
+}
+
 JavaBackend& Java::backend() { return *slot(); }
-void Java::setBackend(std::unique_ptr<JavaBackend> b) { slot() = b ? std::move(b) : std::make_unique<RecordingJava>(); }
+
+void Java::setBackend(std::unique_ptr<JavaBackend> backend) {
+    slot() = backend ? std::move(backend) : std::make_unique<RecordingJava>();
+}
+
 void Java::useJni() { setBackend(std::make_unique<JniJava>()); }
+
 RecordingJava* Java::recording() { return dynamic_cast<RecordingJava*>(slot().get()); }
+
+// --- recording backend ---------------------------------------------------------
+
+bool RecordingJava::callStaticVoid(const JavaCall& call) {
+    for (const auto& m : missing_)
+        if (m.first == call.classPath && m.second == call.method) return false;
+    calls_.push_back(call);
+    Handler handler;
+    for (const auto& e : handlers_)
+        if (e.method == call.method && e.classPath == call.classPath) handler = e.handler;
+    if (!handler)
+        for (const auto& e : handlers_)
+            if (e.method == call.method && e.classPath.empty()) handler = e.handler;
+    // A copy, so the handler may register or remove handlers and call again.
+    if (handler) handler(call);
+    return true;
+}
+
+std::vector<JavaCall> RecordingJava::callsTo(const std::string& method) const {
+    std::vector<JavaCall> out;
+    for (const auto& c : calls_) if (c.method == method) out.push_back(c);
+    return out;
+}
+
+void RecordingJava::setHandler(const std::string& classPath, const std::string& method, Handler handler) {
+    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+        if (it->classPath == classPath && it->method == method) {
+            if (handler) it->handler = std::move(handler);
+            else handlers_.erase(it);
+            return;
+        }
+    }
+    if (handler) handlers_.push_back({classPath, method, std::move(handler)});
+}
+
+void RecordingJava::setMissing(const std::string& classPath, const std::string& method, bool missing) {
+    for (auto it = missing_.begin(); it != missing_.end(); ++it) {
+        if (it->first == classPath && it->second == method) {
+            if (!missing) missing_.erase(it);
+            return;
+        }
+    }
+    if (missing) missing_.emplace_back(classPath, method);
+}
+
+// --- JNI ------------------------------------------------------------------------
+
 namespace jni {
-void setJavaVM(JavaVM*) {}
-JavaVM* javaVM() { return nullptr; }
-JNIEnv* env() { return nullptr; }
-std::string toString(JNIEnv*, jstring) { return std::string(); }
-std::vector<std::uint8_t> toBytes(JNIEnv*, jbyteArray) { return {}; }
-jstring newString(JNIEnv*, const std::string&) { return nullptr; }
+namespace {
+
+std::atomic<JavaVM*> g_vm{nullptr};
+pthread_key_t g_attachedKey;
+pthread_once_t g_keyOnce = PTHREAD_ONCE_INIT;
+
+// Runs when a thread we attached ends: the VM must not keep a dead thread.
+void detachAtThreadExit(void* vm) {
+    if (vm) static_cast<JavaVM*>(vm)->DetachCurrentThread();
+}
+
+void makeKey() { pthread_key_create(&g_attachedKey, detachAtThreadExit); }
+
+void clearPendingException(JNIEnv* env) {
+    if (env->ExceptionCheck()) env->ExceptionClear();
+}
+
+}  // namespace
+
+void setJavaVM(JavaVM* vm) { g_vm.store(vm); }
+
+JavaVM* javaVM() { return g_vm.load(); }
+
+JNIEnv* env() {
+    JavaVM* vm = g_vm.load();
+    if (!vm) return nullptr;
+    JNIEnv* e = nullptr;
+    jint rc = vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6);
+    if (rc == JNI_OK) return e;
+    if (rc != JNI_EDETACHED) return nullptr;
+#ifdef __ANDROID__
+    rc = vm->AttachCurrentThread(&e, nullptr);
+#else
+    rc = vm->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr);
+#endif
+    if (rc != JNI_OK) return nullptr;
+    pthread_once(&g_keyOnce, makeKey);
+    pthread_setspecific(g_attachedKey, vm);
+    return e;
+}
+
+std::string toString(JNIEnv* env, jstring s) {
+    if (!env || !s) return std::string();
+    const jsize len = env->GetStringLength(s);
+    const jchar* chars = env->GetStringChars(s, nullptr);
+    if (!chars) {
+        clearPendingException(env);
+        return std::string();
+    }
+    std::u16string text(reinterpret_cast<const char16_t*>(chars), static_cast<std::size_t>(len));
+    env->ReleaseStringChars(s, chars);
+    return utf16ToUtf8(text);
+}
+
+std::vector<std::uint8_t> toBytes(JNIEnv* env, jbyteArray a) {
+    std::vector<std::uint8_t> out;
+    if (!env || !a) return out;
+    const jsize len = env->GetArrayLength(a);
+    if (len <= 0) return out;
+    out.resize(static_cast<std::size_t>(len));
+    env->GetByteArrayRegion(a, 0, len, reinterpret_cast<jbyte*>(out.data()));
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        out.clear();
+    }
+    return out;
+}
+
+jstring newString(JNIEnv* env, const std::string& text) {
+    if (!env) return nullptr;
+    const std::u16string utf16 = utf8ToUtf16(text);
+    jstring s = env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
+    if (!s) clearPendingException(env);
+    return s;
+}
+
 }  // namespace jni
+
+bool JniJava::callStaticVoid(const JavaCall& call) {
+    JNIEnv* env = jni::env();
+    if (!env) return false;
+    jclass cls = env->FindClass(call.classPath.c_str());
+    if (!cls) {
+        jni::clearPendingException(env);
+        return false;
+    }
+    jmethodID method = env->GetStaticMethodID(cls, call.method.c_str(), call.signature.c_str());
+    if (!method) {
+        jni::clearPendingException(env);
+        env->DeleteLocalRef(cls);
+        return false;
+    }
+    std::vector<jvalue> values(call.args.size());
+    std::vector<jstring> strings;
+    bool ok = true;
+    for (std::size_t i = 0; i < call.args.size(); ++i) {
+        if (std::holds_alternative<int>(call.args[i])) {
+            values[i].i = std::get<int>(call.args[i]);
+        } else {
+            jstring s = jni::newString(env, std::get<std::string>(call.args[i]));
+            if (!s) {
+                ok = false;
+                break;
+            }
+            strings.push_back(s);
+            values[i].l = s;
+        }
+    }
+    if (ok) {
+        env->CallStaticVoidMethodA(cls, method, values.data());
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+            log("Java: %s.%s threw an exception", call.classPath.c_str(), call.method.c_str());
+        }
+    } else {
+        log("Java: %s.%s: cannot make a Java string argument", call.classPath.c_str(), call.method.c_str());
+    }
+    for (jstring s : strings) env->DeleteLocalRef(s);
+    env->DeleteLocalRef(cls);
+    return ok;
+}
+
 }  // namespace eng
