@@ -1,0 +1,145 @@
+#pragma once
+// Actions: changes of a node over time, on the scheduler's clock.
+//
+// Timing rules
+// - Time is kept in double precision and compared with a tolerance of 1 us,
+//   so 60 frames of 1/60 s make exactly one second.
+// - An action is started by Node::runAction: start values (the current
+//   position, opacity...) are read at that moment. Each frame, in the
+//   actions step of the frame (Engine.h), every running action advances by
+//   the frame's delta in the order the actions were started.
+// - A timed action reaches its exact end value in the frame its duration
+//   ends, and then stops (it is released unless someone retains it).
+// - In a Sequence every child runs in turn on the sequence's own clock: a
+//   child ends (reaching its end value) in the frame the cumulative time of
+//   the children up to it is reached, and the next child starts in that same
+//   frame with the left-over time. So Sequence{DelayTime 1.0, CallFunc f}
+//   calls f in the 60th frame after runAction, never earlier or later. Zero-
+//   duration children (instants) run as soon as their start time is reached.
+// - Actions of a node that is not running wait until it enters; the node's
+//   clean-up (removal with clean-up) stops them. They pause with the engine.
+// - An engine pause requested inside an action's callback stops the frame's
+//   action step at once; a sequence interrupted so keeps its clock and
+//   finishes its children on the next step after resume.
+//
+// Ownership: create returns an autoreleased action; runAction retains it
+// until it stops. An action object runs on one node, once: build a new one
+// for every run (runAction refuses, with a log line, an action that is
+// already running).
+//
+// Tags: setTag on the action (default -1); Node::getActionByTag,
+// stopActionByTag (first with the tag), stopAllActionsByTag, stopAllActions.
+#include "engine/Ref.h"
+
+#include <vector>
+
+namespace eng {
+
+class Node;
+constexpr int kActionTagInvalid = -1;
+
+class Action : public Ref {
+public:
+    // Binds to `target` and reads start values. Overrides call the base.
+    virtual void startWithTarget(Node* target);
+    // Ends the action where it is (does not jump to the end value).
+    virtual void stop();
+    // Advances the action's own clock by dt (seconds).
+    virtual void step(double dt) = 0;
+    virtual bool isDone() const = 0;
+
+    Node* getTarget() const { return target_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    bool isStopped() const { return stopped_; }
+    bool isStarted() const { return target_ != nullptr; }
+
+protected:
+    Action() = default;
+    Node* target_ = nullptr;   // not retained here (the manager retains it)
+    int tag_ = kActionTagInvalid;
+    bool stopped_ = false;
+};
+
+// An action with a known duration. Its state is a pure function of the time
+// since its start: advanceTo(t) brings it to time t (0 <= t <= duration,
+// non-decreasing across calls), which is how combinators drive children.
+class FiniteTimeAction : public Action {
+public:
+    double getDuration() const { return duration_; }
+    void startWithTarget(Node* target) override;
+    void step(double dt) override;
+    bool isDone() const override;
+    // Brings the action to time t since its start; t >= duration finishes it.
+    virtual void advanceTo(double t) = 0;
+    double elapsed() const { return elapsed_; }
+
+    static constexpr double kTimeEpsilon = 1e-6;
+
+protected:
+    explicit FiniteTimeAction(double duration = 0) : duration_(duration < 0 ? 0 : duration) {}
+    double duration_;
+    double elapsed_ = 0;
+    bool finished_ = false;
+};
+
+// A timed change: update(fraction) with fraction 0..1, exactly 1 at the end.
+class ActionInterval : public FiniteTimeAction {
+public:
+    void advanceTo(double t) override;
+    virtual void update(float fraction) = 0;
+
+protected:
+    explicit ActionInterval(double duration) : FiniteTimeAction(duration) {}
+};
+
+// A one-off: perform() runs once, when its time (0) is reached.
+class ActionInstant : public FiniteTimeAction {
+public:
+    void advanceTo(double t) override;
+    virtual void perform() = 0;
+
+protected:
+    ActionInstant() : FiniteTimeAction(0) {}
+    bool performed_ = false;
+};
+
+// Runs the actions of all nodes. Owned by the engine.
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts `action` on `target` (retaining both). Refuses an action that
+    // is already running.
+    void add(Action* action, Node* target);
+    void remove(Action* action);
+    void removeAllFor(Node* target);
+    void removeByTag(Node* target, int tag, bool all);
+    Action* getByTag(const Node* target, int tag) const;
+    std::size_t countFor(const Node* target) const;
+    std::size_t size() const;
+
+    // The frame's actions step: advances every action of a running target,
+    // in start order. Actions added during the step wait for the next one.
+    // Stops at once when `halt` becomes true (an engine pause).
+    void step(double dt, const bool& halt);
+    // True while step() runs and has been told to halt (read by sequences).
+    bool halted() const { return halt_ && *halt_; }
+    void clear();
+
+private:
+    struct Entry {
+        RefPtr<Action> action;
+        RefPtr<Node> target;
+        bool removed = false;
+    };
+    std::vector<Entry> entries_;
+    const bool* halt_ = nullptr;
+    bool stepping_ = false;
+    void compact();
+};
+
+}  // namespace eng

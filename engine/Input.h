@@ -1,0 +1,151 @@
+#pragma once
+// Touch and key dispatch. Events are queued (by the host, or the platform
+// layer) and delivered in the input step of the next frame (Engine.h), so a
+// handler never runs inside the call that reported the event.
+//
+// Touch (one-by-one listeners, each bound to a node)
+// - A touch-begin is offered to the listeners top-most first: in reverse
+//   draw order of their nodes (the last drawn first; see Node.h for the draw
+//   order). Listeners of the same node go in the order they were added.
+// - Only listeners whose node is running and visible in the tree (itself and
+//   every ancestor visible) are asked; an invisible node takes no touches.
+// - A listener that returns true from onTouchBegan claims the touch: it gets
+//   that touch's moved / ended / cancelled events. If it also swallows, no
+//   listener below it is asked; otherwise the touch goes on down and may be
+//   claimed by more listeners. A touch nobody claims is dropped.
+// - A listener without onTouchBegan never claims.
+// - Locations are in design space (720 x 1280, origin bottom-left). The
+//   platform reports screen pixels (origin top-left); Input converts them with
+//   the view's independent x and y scales (exact fit).
+//
+// Back key (key listeners, each bound to a node)
+// - Every key release reaches every key listener whose node is running, the
+//   top-most node first (reverse draw order; visibility does not matter for
+//   keys). Key events are never swallowed.
+// - The listener list is fixed when the dispatch of an event starts: a
+//   listener added during the dispatch does not get that event; one removed
+//   during it (directly or by its node's clean-up) is not called.
+//
+// Listeners are reference counted; binding retains them, removal (or the
+// node's clean-up) releases them.
+#include "engine/Geometry.h"
+#include "engine/Ref.h"
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace eng {
+
+class Node;
+
+struct Touch {
+    int id = 0;
+    Vec2 location;          // design space
+    Vec2 startLocation;
+    Vec2 previousLocation;
+    const Vec2& getLocation() const { return location; }
+    const Vec2& getStartLocation() const { return startLocation; }
+    const Vec2& getPreviousLocation() const { return previousLocation; }
+    Vec2 getDelta() const { return location - previousLocation; }
+};
+
+class TouchListener : public Ref {
+public:
+    static TouchListener* create();
+    bool init() { return true; }
+
+    std::function<bool(const Touch&)> onTouchBegan;
+    std::function<void(const Touch&)> onTouchMoved;
+    std::function<void(const Touch&)> onTouchEnded;
+    std::function<void(const Touch&)> onTouchCancelled;
+
+    void setSwallowTouches(bool s) { swallow_ = s; }
+    bool isSwallowTouches() const { return swallow_; }
+    Node* getNode() const { return node_; }
+    TouchListener() = default;
+
+private:
+    friend class Input;
+    bool swallow_ = false;
+    Node* node_ = nullptr;
+};
+
+enum class KeyCode { Back, Menu, Other };
+
+class KeyListener : public Ref {
+public:
+    static KeyListener* create();
+    bool init() { return true; }
+
+    std::function<void(KeyCode)> onKeyPressed;
+    std::function<void(KeyCode)> onKeyReleased;
+    Node* getNode() const { return node_; }
+    KeyListener() = default;
+
+private:
+    friend class Input;
+    Node* node_ = nullptr;
+};
+
+class Input {
+public:
+    Input();
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Binding (Node::addTouchListener / addKeyListener call these).
+    void add(TouchListener* l, Node* node);
+    void add(KeyListener* l, Node* node);
+    void remove(Ref* listener);
+    void removeAllFor(Node* node);
+    std::size_t touchListenerCount() const;
+    std::size_t keyListenerCount() const;
+
+    // Queue events for the next input step. Design-space coordinates.
+    void touchBegan(int id, const Vec2& designPoint);
+    void touchMoved(int id, const Vec2& designPoint);
+    void touchEnded(int id, const Vec2& designPoint);
+    void touchCancelled(int id);
+    // Screen pixels (origin top-left), converted through the view.
+    void screenTouchBegan(int id, float x, float y);
+    void screenTouchMoved(int id, float x, float y);
+    void screenTouchEnded(int id, float x, float y);
+    void keyPressed(KeyCode key);
+    void keyReleased(KeyCode key);
+    std::size_t pendingEvents() const { return queue_.size(); }
+
+    // The frame's input step: delivers everything queued before it started.
+    void deliver(Node* runningScene);
+    // Immediate dispatch (used by deliver; tests may call it directly).
+    void dispatchTouch(int phase, int id, const Vec2& p, Node* runningScene);
+    void dispatchKey(bool pressed, KeyCode key, Node* runningScene);
+
+    void clear();   // listeners, claims and queued events
+
+    enum Phase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
+
+private:
+    struct Event {
+        enum Kind { TouchEvt, KeyEvt } kind;
+        int phase;
+        int id;
+        Vec2 point;
+        KeyCode key;
+    };
+    struct Claim {
+        int id;
+        Touch touch;
+        std::vector<RefPtr<TouchListener>> owners;
+    };
+    std::vector<Node*> drawOrder(Node* root, bool visibleOnly) const;
+    Claim* findClaim(int id);
+
+    std::vector<RefPtr<TouchListener>> touch_;
+    std::vector<RefPtr<KeyListener>> keys_;
+    std::deque<Event> queue_;
+    std::vector<Claim> claims_;
+};
+
+}  // namespace eng
