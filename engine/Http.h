@@ -9,14 +9,17 @@
 //   send(), also when the request is rejected up front.
 // - Success (HttpResponse::succeeded) means a complete reply with a status of
 //   200-299. A 404 is a complete reply but not a success: status 404, body
-//   filled, succeeded false. Transport failures have status 0 and an error text.
+//   filled, succeeded false. Every failure has an error text; status is the
+//   status received, if any (0 when none arrived; a reply cut off by a time-out
+//   or the body cap may still show 200 — test `succeeded`, not the status).
+//   The body is handed on only for complete replies.
 // - Only http:// and https:// URLs are accepted (also for redirects, which are
 //   followed up to 5 times); any other URL fails with the error
 //   "unsupported URL".
 // - Time-outs belong to the shared client and are read when a request is sent:
 //   connect time-out = time allowed to establish the connection (default 30 s);
 //   read time-out = longest idle gap, after connecting, during which no byte is
-//   sent or received (default 60 s). Either ends the transfer as failed with the
+//   sent or received (default 60 s). A value <= 0 means no limit. Either ends the transfer as failed with the
 //   error "connect time-out" / "read time-out".
 // - Body cap: a reply body longer than maxBodySize() (default 16 MiB) fails the
 //   transfer with the error "body too large"; the partial body is dropped.
@@ -36,8 +39,8 @@ namespace eng {
 
 struct HttpResponse {
     bool succeeded = false;
-    long status = 0;                 // HTTP status, 0 when no reply arrived
-    std::vector<char> body;          // the reply body (also for non-2xx replies)
+    long status = 0;                 // HTTP status received, 0 when none
+    std::vector<char> body;          // the reply body of a complete reply (also non-2xx)
     std::string url;                 // the request's URL as it was sent
     std::string tag;                 // the request's tag
     std::string error;               // why it failed; empty on success
