@@ -1,0 +1,812 @@
+#include "core/hDataManager.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <type_traits>
+
+#include "core/hDatahandler.h"
+#include "core/hNetworkMessage.h"
+#include "core/hSound.h"
+#include "engine/Clock.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Plist.h"
+#include "engine/Settings.h"
+
+namespace {
+
+hDataManager* s_instance = nullptr;
+
+const char* const kSaveFile = "bingoData.plist";
+const char* const kCloudFile = "bingoData_sub.plist";
+const char* const kUploadName = "bingoData";  // the cloud save
+
+// The saved game's keys, by e_DataKind (null: the kind has no key in the file).
+const char* keyOf(int kind) {
+    switch (kind) {
+        case eDataKind_SpinItemKind: return "eDataKind_SpinItemKind";
+        case eDataKind_SpinState: return "eDataKind_SpinState";
+        case eDataKind_Exp: return "eDataKind_Exp";
+        case eDataKind_Gold: return "eDataKind_Gold";
+        case eDataKind_Ticket: return "eDataKind_Ticket";
+        case eDataKind_Chip: return "eDataKind_Chip";
+        case eDataKind_Bbobgi: return "eDataKind_Bbobgi";
+        case eDataKind_RandomMaching: return "eDataKind_RandomMaching";
+        case eDataKind_RandomMachingDouble: return "eDataKind_RandomMachingDouble";
+        case eDataKind_SuccessBingoItem: return "eDataKind_SuccessBingoItem";
+        case eDataKind_Name: return "eDataKind_Name";
+        case eDataKind_FirstDay: return "eDataKind_FirstDay";
+        case eDataKind_PlayCount: return "eDataKind_PlayCount";
+        case eDataKind_ChampionCount: return "eDataKind_ChampionCount";
+        case eDataKind_bingoSuccessCount: return "eDataKind_bingoSuccessCount";
+        case eDataKind_TotalPlayCount_multi: return "eDataKind_TotalPlayCount_multi";
+        case eDataKind_WinCount_multi: return "eDataKind_WinCount_multi";
+        case eDataKind_PlayCard_Count: return "eDataKind_PlayCard_Count";
+        case eDataKind_IsAgree: return "eDataKind_IsAgree";
+        case eDataKind_UseItemCount: return "eDataKind_UseItemCount";
+        case eDataKind_MultiTotalGetGold: return "eDataKind_MultiTotalGetGold";
+        case eDataKind_MaxGold: return "eDataKind_MaxGold";
+        default: return nullptr;
+    }
+}
+
+// The leading decimal number of [p, end): blanks skipped, an optional sign,
+// then digits. Saturates at INT_MIN / INT_MAX instead of overflowing; 0 when
+// there is no digit.
+int leadingInt(const char* p, const char* end) {
+    while (p < end && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    long long v = 0;
+    while (p < end && *p >= '0' && *p <= '9') {
+        if (v <= static_cast<long long>(INT_MAX) + 1) v = v * 10 + (*p - '0');
+        ++p;
+    }
+    if (negative) v = -v;
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+int leadingInt(const std::string& s) { return leadingInt(s.data(), s.data() + s.size()); }
+
+std::string decimal(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", v);
+    return buf;
+}
+
+int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The terms flag of the file: true unless empty, "0" or "false".
+bool flagOf(const std::string& s) { return !(s.empty() || s == "0" || s == "false"); }
+
+// "2017.3.5" -> 2017, 3, 5; a missing part reads as 0; a fourth part is ignored.
+void splitDate(const std::string& text, int& year, int& month, int& day) {
+    int parts[3] = {0, 0, 0};
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (start > text.size()) break;
+        std::size_t dot = text.find('.', start);
+        std::size_t stop = dot == std::string::npos ? text.size() : dot;
+        parts[i] = leadingInt(text.data() + start, text.data() + stop);
+        if (dot == std::string::npos) {
+            start = text.size() + 1;
+        } else {
+            start = dot + 1;
+        }
+    }
+    year = parts[0];
+    month = parts[1];
+    day = parts[2];
+}
+
+std::string dateText(int year, int month, int day) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d.%d.%d", year, month, day);
+    return buf;
+}
+
+// Reads an entry of a saved-game dictionary as text; false when the key is absent.
+bool entry(const eng::PlistDict& dict, const char* key, std::string& out) {
+    auto it = dict.find(key);
+    if (it == dict.end()) return false;
+    out = it->second.asString();
+    return true;
+}
+
+bool entryInt(const eng::PlistDict& dict, const char* key, int& out) {
+    std::string text;
+    if (!entry(dict, key, text)) return false;
+    out = leadingInt(text);
+    return true;
+}
+
+// A holding (gold, tickets, power items) never reads below 0.
+bool entryHolding(const eng::PlistDict& dict, const char* key, int& out) {
+    if (!entryInt(dict, key, out)) return false;
+    if (out < 0) {
+        eng::log("saved game: %s below 0 read as 0", key);
+        out = 0;
+    }
+    return true;
+}
+
+// Moves an unreadable saved game out of the way so nothing overwrites what may
+// still be recovered from it.
+void keepAside(const std::string& path) {
+    std::string bad = path + ".bad";
+    if (std::rename(path.c_str(), bad.c_str()) == 0) {
+        eng::log("saved game unreadable, kept aside as %s", bad.c_str());
+    } else {
+        eng::log("saved game unreadable, could not keep it aside as %s", bad.c_str());
+    }
+}
+
+// Hands the upload to the Java part. True when the request reached it; a
+// bridge whose request reports nothing counts as handed over.
+template <class Bridge>
+bool requestUpload(Bridge* bridge, const std::string& path) {
+    if constexpr (std::is_void_v<decltype(bridge->GooSavedGame_Save(std::string(), std::string()))>) {
+        bridge->GooSavedGame_Save(kUploadName, path);
+        return true;
+    } else {
+        return static_cast<bool>(bridge->GooSavedGame_Save(kUploadName, path));
+    }
+}
+
+// The bytes of an asset table, or nothing when it is missing.
+bool readAsset(const char* name, std::vector<std::uint8_t>& out) {
+    eng::Files& files = eng::Files::instance();
+    std::string path = files.fullPath(name);
+    if (path.empty()) return false;
+    auto bytes = files.readBytes(path);
+    if (!bytes) return false;
+    out = std::move(*bytes);
+    return true;
+}
+
+}  // namespace
+
+// --- the save lock -------------------------------------------------------------
+
+SaveLock& SaveLock::operator=(bool held) {
+    held_ = held;
+    if (!held && owner_) owner_->onSaveLockReleased();
+    return *this;
+}
+
+// --- creation --------------------------------------------------------------------
+
+hDataManager* hDataManager::GetData() {
+    if (!s_instance) {
+        // Stored before init() so that code reached from init() finds this object.
+        s_instance = new hDataManager();
+        s_instance->init();
+    }
+    return s_instance;
+}
+
+void hDataManager::PurgeForTest() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+hDataManager::hDataManager() = default;
+
+hDataManager::~hDataManager() {
+    if (s_instance == this) s_instance = nullptr;
+}
+
+bool hDataManager::init() {
+    writablePath = eng::Files::instance().writablePath();
+
+    SpinUseYear = SpinUseMonth = SpinUseDay = 0;
+    SpinUseHour = SpinUseMin = SpinUseSec = 0;
+    SpinState = eSpinState_Ready;
+    MaxGold = 0;
+
+    LoadNameData();
+
+    isSaving.held_ = false;
+    cloudReady = false;
+    IsAgree = false;
+
+    GameDataLoad();
+
+    for (auto& row : multiSystemBall)
+        for (int& ball : row) ball = 0;
+
+    // The cloud copy starts empty at every start; the Java part fills it.
+    std::string cloudPath = writablePath + kCloudFile;
+    if (eng::writePlistDict(cloudPath, eng::PlistDict())) {
+        eng::log("see the plist file at %s", cloudPath.c_str());
+    } else {
+        eng::log("write plist file failed");
+    }
+
+    hDatahandler* data = hDatahandler::GetData();
+    eng::Settings& settings = eng::Settings::instance();
+    data->SetRecentEnterYear(settings.getInt("eDataKind_RecentYear", 0));
+    data->SetRecentEnterMonth(settings.getInt("eDataKind_RecentMonth", 0));
+    data->SetRecentEnterDay(settings.getInt("eDataKind_RecentDay", 0));
+    return true;
+}
+
+// --- saving ----------------------------------------------------------------------
+
+void hDataManager::GameDataSave(e_DataKind kind, bool value, bool upload) {
+    GameDataSave(kind, value ? 1 : 0, upload);
+}
+
+void hDataManager::GameDataSave(e_DataKind kind, int value, bool upload) {
+    if (isSaving) {
+        // The file must not change while it is being uploaded; the save is
+        // made good by one full save when the lock is released.
+        eng::log("mylog_Fail_Save_because_Saving");
+        saveOwed_ = true;
+        owedUpload_ = owedUpload_ || upload;
+        return;
+    }
+    runSave(kind, value, upload);
+}
+
+void hDataManager::onSaveLockReleased() {
+    if (!saveOwed_ || inOwedSave_) return;
+    inOwedSave_ = true;
+    runSave(eDataKind_All, 0, owedUpload_);
+    inOwedSave_ = false;
+}
+
+void hDataManager::runSave(e_DataKind kind, int value, bool upload) {
+    isSaving.held_ = true;
+
+    hDatahandler* data = hDatahandler::GetData();
+    eng::Settings& settings = eng::Settings::instance();
+    const std::string path = writablePath + kSaveFile;
+
+    // A save that is owed, or one over a file that could not be read, writes
+    // the whole game, never a file of one entry.
+    bool full = saveOwed_ || fileUnreadable_;
+    const bool wantUpload = upload || (saveOwed_ && owedUpload_);
+
+    eng::PlistDict dict;
+    eng::PlistRead read = eng::readPlistDict(path, dict);
+    if (read == eng::PlistRead::Unreadable) {
+        keepAside(path);
+        dict.clear();
+        full = true;
+    } else if (read == eng::PlistRead::Missing) {
+        dict.clear();
+    }
+
+    auto put = [&dict](int k, const std::string& text) { dict[keyOf(k)] = eng::PlistValue(text); };
+    auto writeRecentEnter = [&]() {
+        SetRecentEnterYear(data->GetRecentEnterYear());
+        SetRecentEnterMonth(data->GetRecentEnterMonth());
+        SetRecentEnterDay(data->GetRecentEnterDay());
+    };
+    auto writeAll = [&]() {
+        put(eDataKind_SpinItemKind, decimal(data->GetSpinGetItemKind()));
+        put(eDataKind_SpinState, decimal(SpinState));
+        put(eDataKind_Exp, decimal(data->GetExp()));
+        put(eDataKind_Gold, decimal(data->GetGold()));
+        put(eDataKind_Ticket, decimal(data->GetTicket()));
+        put(eDataKind_Chip, decimal(data->GetChipItem()));
+        put(eDataKind_Bbobgi, decimal(data->GetBbobgiItem()));
+        put(eDataKind_RandomMaching, decimal(data->GetRandomMaching()));
+        put(eDataKind_RandomMachingDouble, decimal(data->GetRandomMachingDoubleitem()));
+        put(eDataKind_SuccessBingoItem, decimal(data->GetSuccessBingoItem()));
+        put(eDataKind_Name, data->GetPlayerName());
+        put(eDataKind_FirstDay, dateText(data->GetfirstYear(), data->GetfirstMonth(), data->GetfirstDay()));
+        writeRecentEnter();
+        put(eDataKind_PlayCount, decimal(data->GetTotalPlayCount()));
+        put(eDataKind_ChampionCount, decimal(data->GetChampionCount()));
+        put(eDataKind_bingoSuccessCount, decimal(data->GetbingoSuccessCount()));
+        put(eDataKind_TotalPlayCount_multi, decimal(data->GetTotalPlayCount_multi()));
+        put(eDataKind_WinCount_multi, decimal(data->GetWinCount_multi()));
+        put(eDataKind_PlayCard_Count, decimal(data->GetPlayCardCount()));
+        settings.setBool("eDataKind_IsSound", hSound::getInstance()->GetisSound());
+        settings.flush();
+        put(eDataKind_IsAgree, decimal(IsAgree ? 1 : 0));
+        put(eDataKind_UseItemCount, decimal(data->GetUseItemCount()));
+        put(eDataKind_MultiTotalGetGold, decimal(data->GetMultiTotalGetGold()));
+    };
+
+    if (full) {
+        writeAll();
+        // MaxGold is no part of a full save, but a rebuilt or owed save must
+        // not lose it.
+        put(eDataKind_MaxGold, decimal(MaxGold));
+    }
+
+    switch (kind) {
+        case eDataKind_None:
+            break;
+        case eDataKind_Name:
+            put(kind, data->GetPlayerName());
+            break;
+        case eDataKind_FirstDay:
+            put(kind, dateText(data->GetfirstYear(), data->GetfirstMonth(), data->GetfirstDay()));
+            break;
+        case eDataKind_RecentEnter:
+            writeRecentEnter();
+            break;
+        case eDataKind_IsSound:
+            settings.setBool("eDataKind_IsSound", value == 1);
+            settings.flush();
+            break;
+        case eDataKind_All:
+            if (!full) writeAll();
+            break;
+        default:
+            if (const char* key = keyOf(kind)) {
+                dict[key] = eng::PlistValue(decimal(value));
+            }
+            break;
+    }
+
+    if (!eng::writePlistDict(path, dict)) {
+        // Nothing reached the disk: no upload of a file that does not hold the
+        // change, and the save stays owed.
+        eng::log("write plist file failed");
+        saveOwed_ = true;
+        owedUpload_ = owedUpload_ || wantUpload;
+        isSaving.held_ = false;
+        return;
+    }
+    eng::log("see the plist file at %s", path.c_str());
+    saveOwed_ = false;
+    owedUpload_ = false;
+    fileUnreadable_ = false;
+
+    if (wantUpload && cloudReady) {
+        hNetworkMessage* bridge = hNetworkMessage::GetData();
+        if (bridge->GetIsSignIn()) {
+            if (requestUpload(bridge, path)) {
+                // Held until the Java part reports the upload's end. (It may
+                // already have done so inside the call.)
+                return;
+            }
+            eng::log("cloud upload could not be requested, save lock released");
+        }
+    }
+    isSaving.held_ = false;
+}
+
+// --- loading ---------------------------------------------------------------------
+
+void hDataManager::GameDataLoad() {
+    if (isSaving) return;
+    const std::string path = writablePath + kSaveFile;
+    eng::PlistDict dict;
+    eng::PlistRead read = eng::readPlistDict(path, dict);
+    if (read == eng::PlistRead::Missing) return;
+    if (read == eng::PlistRead::Unreadable) {
+        keepAside(path);
+        fileUnreadable_ = true;
+        return;
+    }
+
+    isSaving.held_ = true;
+    hDatahandler* data = hDatahandler::GetData();
+    int n = 0;
+    std::string text;
+
+    if (entryInt(dict, "eDataKind_SpinItemKind", n))
+        data->SetSpinGetItemKind(static_cast<e_SpinGetItemKind>(clampInt(n, 0, 8)));
+    if (entryInt(dict, "eDataKind_SpinState", n)) SpinState = static_cast<e_SpinState>(clampInt(n, 0, 2));
+    if (entryInt(dict, "eDataKind_Exp", n)) data->SetExp(n);
+    if (entryHolding(dict, "eDataKind_Gold", n)) data->SetGold(n);
+    if (entryHolding(dict, "eDataKind_Ticket", n)) data->SetTicket(n);
+    if (entryHolding(dict, "eDataKind_Chip", n)) data->SetChipItem(n);
+    if (entryHolding(dict, "eDataKind_Bbobgi", n)) data->SetBbobgiItem(n);
+    if (entryHolding(dict, "eDataKind_RandomMaching", n)) data->SetRandomMaching(n);
+    if (entryHolding(dict, "eDataKind_RandomMachingDouble", n)) data->SetRandomMachingDoubleitem(n);
+    if (entryHolding(dict, "eDataKind_SuccessBingoItem", n)) data->SetSuccessBingoItem(n);
+    if (entry(dict, "eDataKind_Name", text)) data->SetPlayerName(text);
+    if (entry(dict, "eDataKind_FirstDay", text)) {
+        int y, m, d;
+        splitDate(text, y, m, d);
+        data->SetfirstYear(y);
+        data->SetfirstMonth(m);
+        data->SetfirstDay(d);
+    }
+    if (entryInt(dict, "eDataKind_PlayCount", n)) data->SetTotalPlayCount(n);
+    if (entryInt(dict, "eDataKind_ChampionCount", n)) data->SetChampionCount(n);
+    if (entryInt(dict, "eDataKind_bingoSuccessCount", n)) data->SetbingoSuccessCount(n);
+    if (entryInt(dict, "eDataKind_TotalPlayCount_multi", n)) data->SetTotalPlayCount_multi(n);
+    if (entryInt(dict, "eDataKind_WinCount_multi", n)) data->SetWinCount_multi(n);
+    if (entryInt(dict, "eDataKind_PlayCard_Count", n)) data->SetPlayCardCount(n);
+    if (entry(dict, "eDataKind_IsAgree", text)) IsAgree = flagOf(text);
+    if (entryInt(dict, "eDataKind_UseItemCount", n)) data->SetUseItemCount(n);
+    if (entryInt(dict, "eDataKind_MaxGold", n)) MaxGold = n;
+    if (entryInt(dict, "eDataKind_MultiTotalGetGold", n)) data->SetMultiTotalGetGold(n);
+
+    isSaving.held_ = false;
+}
+
+void hDataManager::LoadSnapShotData() {
+    if (isSaving) return;
+    const std::string path = writablePath + kCloudFile;
+    eng::PlistDict dict;
+    if (eng::readPlistDict(path, dict) != eng::PlistRead::Ok) return;
+
+    isSaving.held_ = true;
+    hDatahandler* data = hDatahandler::GetData();
+    int n = 0;
+    std::string text;
+
+    if (entryInt(dict, "eDataKind_Gold", n)) {
+        eng::log("mylog_recevGoldData : %d", n);
+    } else {
+        eng::log("mylog_gold_Is_Null");
+    }
+
+    // Holdings: the cloud copy wins only when it holds at least as much.
+    if (entryHolding(dict, "eDataKind_Gold", n) && n >= data->GetGold()) data->SetGold(n);
+    if (entryHolding(dict, "eDataKind_Ticket", n) && n >= data->GetTicket()) data->SetTicket(n);
+    if (entryHolding(dict, "eDataKind_Chip", n) && n >= data->GetChipItem()) data->SetChipItem(n);
+    if (entryHolding(dict, "eDataKind_Bbobgi", n) && n >= data->GetBbobgiItem()) data->SetBbobgiItem(n);
+    if (entryHolding(dict, "eDataKind_RandomMaching", n) && n >= data->GetRandomMaching())
+        data->SetRandomMaching(n);
+    if (entryHolding(dict, "eDataKind_RandomMachingDouble", n) && n >= data->GetRandomMachingDoubleitem())
+        data->SetRandomMachingDoubleitem(n);
+    if (entryHolding(dict, "eDataKind_SuccessBingoItem", n) && n >= data->GetSuccessBingoItem())
+        data->SetSuccessBingoItem(n);
+
+    if (entryInt(dict, "eDataKind_SpinItemKind", n))
+        data->SetSpinGetItemKind(static_cast<e_SpinGetItemKind>(clampInt(n, 0, 8)));
+    if (entryInt(dict, "eDataKind_SpinState", n)) SpinState = static_cast<e_SpinState>(clampInt(n, 0, 2));
+
+    if (entryInt(dict, "eDataKind_Exp", n) && n >= data->GetExp()) data->SetExp(n);
+
+    if (entry(dict, "eDataKind_Name", text)) data->SetPlayerName(text);
+    if (entry(dict, "eDataKind_FirstDay", text)) {
+        int y, m, d;
+        splitDate(text, y, m, d);
+        data->SetfirstYear(y);
+        data->SetfirstMonth(m);
+        data->SetfirstDay(d);
+    }
+
+    // The statistics travel together, and only with a play count at least as high.
+    if (entryInt(dict, "eDataKind_PlayCount", n) && n >= data->GetTotalPlayCount()) {
+        data->SetTotalPlayCount(n);
+        if (entryInt(dict, "eDataKind_ChampionCount", n)) data->SetChampionCount(n);
+        if (entryInt(dict, "eDataKind_bingoSuccessCount", n)) data->SetbingoSuccessCount(n);
+        if (entryInt(dict, "eDataKind_TotalPlayCount_multi", n)) data->SetTotalPlayCount_multi(n);
+        if (entryInt(dict, "eDataKind_WinCount_multi", n)) data->SetWinCount_multi(n);
+        if (entryInt(dict, "eDataKind_PlayCard_Count", n)) data->SetPlayCardCount(n);
+    }
+
+    isSaving.held_ = false;
+}
+
+// --- the prize wheel's clock and the recent-entry date -------------------------
+
+void hDataManager::SpinTimeSave() {
+    std::tm now = eng::localNow();
+    SpinUseYear = now.tm_year + 1900;
+    SpinUseMonth = now.tm_mon + 1;
+    SpinUseDay = now.tm_mday;
+    SpinUseHour = now.tm_hour;
+    SpinUseMin = now.tm_min;
+    SpinUseSec = now.tm_sec;
+    eng::Settings& settings = eng::Settings::instance();
+    settings.setInt("eDataKind_SpinYear", SpinUseYear);
+    settings.setInt("eDataKind_SpinMonth", SpinUseMonth);
+    settings.setInt("eDataKind_SpinDay", SpinUseDay);
+    settings.setInt("eDataKind_SpinHour", SpinUseHour);
+    settings.setInt("eDataKind_SpinMin", SpinUseMin);
+    settings.setInt("eDataKind_SpinSec", SpinUseSec);
+    settings.flush();
+}
+
+void hDataManager::SpinTimeLoad() {
+    eng::Settings& settings = eng::Settings::instance();
+    SpinUseYear = settings.getInt("eDataKind_SpinYear", 0);
+    SpinUseMonth = settings.getInt("eDataKind_SpinMonth", 0);
+    SpinUseDay = settings.getInt("eDataKind_SpinDay", 0);
+    SpinUseHour = settings.getInt("eDataKind_SpinHour", 0);
+    SpinUseMin = settings.getInt("eDataKind_SpinMin", 0);
+    SpinUseSec = settings.getInt("eDataKind_SpinSec", 0);
+}
+
+int hDataManager::GetRecentEnterYear() const {
+    return eng::Settings::instance().getInt("eDataKind_RecentYear", 0);
+}
+int hDataManager::GetRecentEnterMonth() const {
+    return eng::Settings::instance().getInt("eDataKind_RecentMonth", 0);
+}
+int hDataManager::GetRecentEnterDay() const {
+    return eng::Settings::instance().getInt("eDataKind_RecentDay", 0);
+}
+
+void hDataManager::SetRecentEnterYear(int year) {
+    eng::Settings::instance().setInt("eDataKind_RecentYear", year);
+    hDatahandler::GetData()->SetRecentEnterYear(year);
+}
+void hDataManager::SetRecentEnterMonth(int month) {
+    eng::Settings::instance().setInt("eDataKind_RecentMonth", month);
+    hDatahandler::GetData()->SetRecentEnterMonth(month);
+}
+void hDataManager::SetRecentEnterDay(int day) {
+    eng::Settings::instance().setInt("eDataKind_RecentDay", day);
+    hDatahandler::GetData()->SetRecentEnterDay(day);
+}
+
+// --- data tables -----------------------------------------------------------------
+
+void hDataManager::LoadBingosLeftData() {
+    std::vector<std::uint8_t> bytes;
+    if (!readAsset("bingosleftdb.csv", bytes)) {
+        eng::log("BingosLeftDB is not exist");
+        return;
+    }
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = p + bytes.size();
+    int column = 0;
+    int row = -1;         // the row of this line; -1 until a valid index is read
+    int line = 1;
+    bool lineLogged = false;
+    auto skipLine = [&](const char* why) {
+        if (!lineLogged) eng::log("BingosLeftDB line %d: %s, skipped", line, why);
+        lineLogged = true;
+    };
+
+    while (p < end && *p != '\0') {
+        if (*p == '\r') {
+            column = 0;
+            row = -1;
+            ++line;
+            lineLogged = false;
+            ++p;
+            if (p < end && *p == '\n') ++p;
+            continue;
+        }
+        if (*p == ',') {
+            ++column;
+            ++p;
+            continue;
+        }
+        // A field runs to the next ",", CR or the end of the data, and is read whole.
+        const char* stop = p;
+        while (stop < end && *stop != ',' && *stop != '\r' && *stop != '\0') ++stop;
+        int number = leadingInt(p, stop);
+        switch (column) {
+            case 0:
+                if (number < 0 || number >= static_cast<int>(leftBingos.size())) {
+                    row = -1;
+                    skipLine("row index out of range");
+                } else {
+                    row = number;
+                }
+                break;
+            case 1:
+                if (row < 0) skipLine("no valid row index");
+                else leftBingos[row].maxMinus = number;
+                break;
+            case 2:
+                if (row < 0) skipLine("no valid row index");
+                else leftBingos[row].percent = number;
+                break;
+            case 3:
+                break;  // not used
+            default:
+                skipLine("fields after the fourth");
+                break;
+        }
+        p = stop;
+    }
+}
+
+void hDataManager::LoadNameData() {
+    nameData.clear();
+    std::vector<std::uint8_t> bytes;
+    if (!readAsset("bingonamedb.csv", bytes)) {
+        eng::log("BingoNameDB is not exist");
+        return;
+    }
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = p + bytes.size();
+    int line = 0;
+    while (p < end) {
+        ++line;
+        const char* stop = p;
+        while (stop < end && *stop != '\r') ++stop;  // the end of the data ends the line too
+        if (stop > p) {
+            if (*p >= '0' && *p <= '9') {
+                // The id runs to the first ","; the name is the rest of the line.
+                const char* comma = p;
+                while (comma < stop && *comma != ',') ++comma;
+                stNameData record;
+                record.id = leadingInt(p, comma);
+                if (comma < stop) record.name.assign(comma + 1, stop);
+                nameData.push_back(record);
+            } else {
+                eng::log("BingoNameDB line %d: a name without its id, skipped", line);
+            }
+        }
+        p = stop;
+        if (p < end) ++p;                       // the CR
+        if (p < end && *p == '\n') ++p;         // its LF
+    }
+}
+
+void hDataManager::LoadBbobgiData() {
+    bbobgiData.clear();
+    std::vector<std::uint8_t> bytes;
+    if (!readAsset("bbobgidb.csv", bytes)) {
+        eng::log("BbobgiDB is not exist");
+        return;
+    }
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = p + bytes.size();
+    int column = 0;
+    int line = 1;
+    int record = -1;     // the record this line started, -1 when none
+    bool lineLogged = false;
+    bool inDigits = false;
+    std::string digits;
+
+    auto skip = [&](const char* why) {
+        if (!lineLogged) eng::log("BbobgiDB line %d: %s, skipped", line, why);
+        lineLogged = true;
+    };
+    // A "," or CR (or the end of the data) ends the digit field of this column.
+    auto endField = [&]() {
+        if (inDigits) {
+            int number = leadingInt(digits);
+            if (record < 0) {
+                skip("a number without its prize name");
+            } else if (column == 1) {
+                bbobgiData[record].amount = number;
+            } else if (column == 2) {
+                bbobgiData[record].weight = number;
+            } else {
+                skip("fields after the third");
+            }
+        }
+        digits.clear();
+        inDigits = false;
+    };
+
+    while (p < end && *p != '\0') {
+        char c = *p;
+        if (c == '\r') {
+            endField();
+            column = 0;
+            ++line;
+            record = -1;
+            lineLogged = false;
+            ++p;
+            if (p < end && *p == '\n') ++p;
+            continue;
+        }
+        if (c == ',') {
+            endField();
+            ++column;
+            ++p;
+            continue;
+        }
+        if (column == 0 && !inDigits && c == 'I') {
+            // The name runs to the next "," or the end of the line.
+            const char* stop = p;
+            while (stop < end && *stop != ',' && *stop != '\r') ++stop;
+            stBbobgiData prize;
+            prize.name.assign(p, stop);
+            bbobgiData.push_back(prize);
+            record = static_cast<int>(bbobgiData.size()) - 1;
+            p = stop;
+            continue;
+        }
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+            inDigits = true;
+            ++p;
+            continue;
+        }
+        // Anything else is not this table's data: keep what was read so far.
+        eng::log("BbobgiDB line %d: unexpected byte, reading stopped", line);
+        return;
+    }
+    endField();
+}
+
+void hDataManager::LoadMultiSystemNum() {
+    std::vector<std::uint8_t> bytes;
+    if (!readAsset("multiSystemBall.csv", bytes)) {
+        eng::log("multiSystemBall is not exist");
+        return;
+    }
+    const int rows = static_cast<int>(sizeof multiSystemBall / sizeof multiSystemBall[0]);
+    const int cols = static_cast<int>(sizeof multiSystemBall[0] / sizeof multiSystemBall[0][0]);
+    int column = 0;
+    int row = 0;
+    bool rowValid = false;
+    int line = 1;
+    bool lineLogged = false;
+    std::string text;
+
+    auto skip = [&](const char* why) {
+        if (!lineLogged) eng::log("multiSystemBall line %d: %s, skipped", line, why);
+        lineLogged = true;
+    };
+    auto store = [&]() {
+        int number = leadingInt(text);
+        text.clear();
+        if (!rowValid) return;
+        if (column - 1 >= cols) {
+            skip("numbers after the 75th");
+            return;
+        }
+        multiSystemBall[row][column - 1] = number;
+    };
+
+    for (std::uint8_t byte : bytes) {
+        char c = static_cast<char>(byte);
+        if (column == 0) {
+            if (c == ',') {
+                row = leadingInt(text);
+                text.clear();
+                rowValid = row >= 0 && row < rows;
+                if (!rowValid) skip("row index out of range");
+                column = 1;
+            } else {
+                text.push_back(c);
+            }
+            continue;
+        }
+        if (c == ',') {
+            store();
+            ++column;
+        } else if (c == '\r') {
+            store();
+            column = 0;
+            row = 0;
+            rowValid = false;
+            ++line;
+            lineLogged = false;
+        } else {
+            text.push_back(c);
+        }
+    }
+    if (column > 0) store();  // a last line without its CR LF
+}
+
+// --- number formats ----------------------------------------------------------------
+
+std::string hDataManager::commaNumberFunc(int number) {
+    std::string text = decimal(number);
+    if (text.size() <= 3) return text;
+    std::size_t start = (text[0] == '-') ? 1 : 0;
+    std::string out = text.substr(0, start);
+    const std::size_t digits = text.size() - start;
+    for (std::size_t i = 0; i < digits; ++i) {
+        out.push_back(text[start + i]);
+        std::size_t left = digits - i - 1;
+        if (left > 0 && left % 3 == 0) out.push_back(',');
+    }
+    return out;
+}
+
+int hDataManager::commaNumberRemoveFunc(const std::string& text) {
+    if (text.size() <= 3) return leadingInt(text);
+    std::string plain;
+    plain.reserve(text.size());
+    for (char c : text)
+        if (c != ',') plain.push_back(c);
+    return leadingInt(plain);
+}
+
+std::string hDataManager::colonNumberFunc(int minutes, int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+    return buf;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The Korean terms-of-use agreement, the first scene when the device language
+// is Korean and the terms were never agreed. Two check boxes (the terms and
+// the use of personal data); once both are ticked the agreement is stored
+// under the settings key "eDataKind_IsAgree" and the scene goes on to the
+// GDPR consent scene (while the consent check runs or asks to show its board)
+// or to the intro. The back key ends the application.
+#include <map>
+
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+namespace eng {
+struct Touch;
+}
+
+class AgreeScene : public eng::Layer {
+public:
+    enum Button_Type { Button_None = 1, Button_Terms = 2, Button_UserData = 3 };
+
+    static eng::Scene* createScene();
+    ENG_CREATE_FUNC(AgreeScene);
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // Toggles the box of `type` and then checks whether both are ticked.
+    void callback_btn(Button_Type type);
+    void checkAgree();
+    void setTouchObjectOpacity(eng::Node* node, int opacity);
+
+    bool termsAgreed = false;
+    bool userDataAgreed = false;
+
+private:
+    bool onTouchBegan(const eng::Touch& touch);
+    void onTouchMoved(const eng::Touch& touch);
+    void onTouchEnded(const eng::Touch& touch);
+    eng::Sprite* makeFrame(float centreY, const char* name);
+    eng::Sprite* makeCheckBox(float x, float y, const char* name, eng::Sprite** tick);
+
+    eng::Sprite* termsBox = nullptr;      // "termsCheck"
+    eng::Sprite* termsTick = nullptr;     // "tick" inside it
+    eng::Sprite* userDataBox = nullptr;   // "userDataCheck"
+    eng::Sprite* userDataTick = nullptr;
+    std::map<eng::Node*, Button_Type> buttons;
+    eng::Node* pressedNode = nullptr;
+    Button_Type pressedType = Button_None;
+};
