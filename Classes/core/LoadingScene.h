@@ -5,7 +5,6 @@
 // by side; once the wait is over and both batches are done it starts the game.
 #include "engine/Scene.h"
 
-class hSound;
 namespace eng { class Sprite; }
 
 // What the loading screen leads to. Only the single-player game uses it.
