@@ -1,0 +1,59 @@
+#include "game/GameLayout.h"
+
+namespace {
+constexpr float W = GameLayout::kDesignWidth;
+constexpr float H = GameLayout::kDesignHeight;
+}  // namespace
+
+eng::Vec2 GameLayout::CellCentre(int cell) {
+    const int column = cell % 5;
+    const int row = cell / 5;
+    return eng::Vec2(0.504f * W + 0.128f * W * static_cast<float>(column - 2),
+                     0.386f * H - 0.072f * H * static_cast<float>(row - 2));
+}
+
+eng::Vec2 GameLayout::MiniMarkPosition(int cell, const eng::Size& mini) {
+    const int column = cell % 5;
+    const int row = cell / 5;
+    return eng::Vec2(mini.width / 2 + 0.195f * mini.width * static_cast<float>(column - 2),
+                     mini.height / 2 - 0.195f * mini.height * static_cast<float>(row - 2));
+}
+
+eng::Vec2 GameLayout::HistoryPosition(int number, const eng::Size& bar) {
+    const int k = number % 15;
+    const int r = number / 15;
+    const float w = bar.width;
+    const float h = bar.height;
+    if (k == 0) return eng::Vec2(0.885f * w, 0.36f * h - 24.0f * static_cast<float>(r - 1));
+    float left = k <= 5 ? 0.165f * w : k <= 10 ? 0.1675f * w : 0.17f * w;
+    return eng::Vec2(left + 36.8f * static_cast<float>(k - 1), 0.36f * h - 24.0f * static_cast<float>(r));
+}
+
+eng::Vec2 GameLayout::MiniCardPosition(int k, const eng::Size& bar) {
+    return eng::Vec2(static_cast<float>(2 * k - 1) * bar.width / 16, 0.45f * bar.height);
+}
+
+float GameLayout::MiniCursorX(int card, float barWidth) {
+    return barWidth / 16 * static_cast<float>(2 * card + 1);
+}
+
+int GameLayout::AutoPrice(int bought) {
+    static const int kPrices[kAutoSoldOut] = {200, 300, 450, 675, 1013, 1518, 2278, 3418};
+    if (bought < 0 || bought >= kAutoSoldOut) return 0;
+    return kPrices[bought];
+}
+
+std::string GameLayout::BallVoice(int number) {
+    return "sound/ogg/bingo_" + std::to_string(number + 10) + ".ogg";
+}
+
+std::string GameLayout::BallPicture(int letter) {
+    switch (letter) {
+    case 1: return "ingame/ball_b.webp";
+    case 2: return "ingame/ball_i.webp";
+    case 3: return "ingame/ball_n.webp";
+    case 4: return "ingame/ball_g.webp";
+    case 5: return "ingame/ball_0.webp";
+    default: return "";
+    }
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The screen of one single-player game: one to eight cards against simulated
+// callers, from the first ball to the hand-off of the results.
+//
+// The rules live in GameState (the members, inherited here so every routine
+// reads them by name), CardDealer (sequence, planted lines, card fill) and
+// BallStepper (tray, sequence position, ball-call targets); this class draws
+// them and forwards touches and timers.
+//
+// Nodes the routines look up by name (card index first in every "%d,%d"):
+//   game layer:   "bingoButtonMenu" > "bingoButtonItem" > "%dcard" (1-8),
+//                 "bingoButtonEffect"; "rankButton"; "PausePopup", "GiveUpPopup"
+//   top bar (historyBoard): "history%d" (1-75)
+//   power gauge (powerBase): "ItemThunder", "coolTimeLabel", "ItemGage1"-"ItemGage3", "coolTime"
+//   power button (powerButton): "randomMaching", "doubleMaching", "getGold",
+//                 "successBingoItem", "getBbobgi"
+//   ball zone (ballZone): "ballzoneShine1", "ballzoneShine2", "appearNumber%d"
+//                 (ball number), "endofGameBg"
+//   mini-card bar (cardView): "miniBingoPlate%d" (1-8) > "miniBingoPlate%d"
+//                 (the button) > "miniBingoCheck" marks
+//   card node c (plateNodes[c], tag c): "BlockNum%d,%d" (card, number; tag =
+//                 cell, user data = card) > button (name = card, tag = cell,
+//                 user data = cell); "BlockItem%d,%d", "Bingomaching%d,%d",
+//                 "GetItem%d,%d" (card, cell)
+// Button ids (user data): 600 BINGO, 602 right arrow, 603 left arrow, 604
+// automatic daubing, 605-612 mini cards, 613 pause, 614 power.
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "game/GameState.h"
+
+namespace eng {
+class DigitLabel;
+class Label;
+class MenuItem;
+class MenuItemImage;
+class Sprite;
+}
+
+class InGame : public eng::Layer, public GameState {
+public:
+    // A new scene holding a new game layer; null when the layer could not be
+    // made (the caller then goes back to the main menu).
+    static eng::Scene* MainScene();
+    // The layer with its set-up run; null when the set-up fails.
+    static InGame* create();
+
+    ~InGame() override;
+    void update(float dt) override;
+    // The set-up; false only when the engine's layer initialisation fails.
+    bool init() override;
+    // Key-release handler: the Android back key opens the pause popup.
+    void onKeyReleased(eng::KeyCode key);
+
+    // --- the deal (CardDealer on this game) ----------------------------------
+    void SystemNumberSet();
+    void SpecialBingoProbability();
+    void SpecialBingoSystemNumber(int kind, int position, int card);
+    void SpecialBingoPlateNumber();
+
+    // --- balls ---------------------------------------------------------------
+    void StartNumberAppear(float dt);   // the first ball, 0.5 s after the set-up
+    void SystemNumberAppear(float dt);  // every later ball, every 4.0 s
+    void HistoryNumberChange();         // the ball call, 1.5 s after the ball step
+
+    // --- the screen ------------------------------------------------------------
+    void InGameUISet();
+    void NumberSettingInBottom();
+    void BingoPlateSet(int from, int to);
+
+    // --- touches -------------------------------------------------------------
+    void MenuCallback(eng::MenuItem* sender);         // every button of the screen
+    void BingoNumberCallback(eng::MenuItem* sender);  // every cell button
+
+    // --- daubs -----------------------------------------------------------------
+    // Starts a daub on `cell` of `card`: the mini-card mark, isTouched, and a
+    // quarter turn of the cell's button leading to the half-way step.
+    void StartDaub(int card, int cell);
+    void NumberMachingCallBack(eng::Node* button);        // half-way: +15 gold, daub mark
+    void NumberMachingFinishCallBack(eng::Node* button);  // the end: mark, item, line check
+    // The power gauge's step for an accepted daub by touch or automatic daubing.
+    void PowerGaugeStep();
+    void ItemCountFinish(float dt);      // the power-item offer, 0.5 s after the gauge fills
+    void BingoSuccessCheck(int card);    // the line check after a finished daub
+    // Removes `node` from its parent, with clean-up (reward pictures, messages).
+    void LastChanceSchedule(eng::Node* node);
+
+    // --- results and the pause popup -----------------------------------------
+    // Hands the game's results to the live state: gold, prize-draw cards and
+    // each card's success and rank.
+    void StoreGameResults();
+    // Stores the results and adds a pause popup at z 6 named "PausePopup".
+    void OpenPausePopup();
+
+    // The node of card c's mini card that holds its marks (the button), or null.
+    eng::Node* MiniPlateButton(int card) const;
+    // The button of `cell` on `card`, or null.
+    eng::MenuItem* CellButton(int card, int cell) const;
+
+    // Timer names.
+    static constexpr const char* kFirstBallTimer = "StartNumberAppear";
+    static constexpr const char* kBallTimer = "SystemNumberAppear";
+    static constexpr float kFirstBallDelay = 0.5f;
+    static constexpr float kBallInterval = 4.0f;
+    static constexpr int kHintActionTag = 100;
+
+    // --- node references (made by InGameUISet, owned by the scene graph) -------
+    eng::Node* historyBoard = nullptr;             // the top bar
+    eng::Label* tickerNameLabels[3] = {};
+    eng::Label* tickerRankLabels[3] = {};
+    eng::Node* powerBase = nullptr;
+    eng::MenuItemImage* powerButton = nullptr;
+    eng::DigitLabel* bingosLeftLabel = nullptr;
+    eng::Node* cardView = nullptr;                 // the mini-card bar
+    eng::Sprite* plateNodes[kMaxPlates] = {};
+    eng::Sprite* plateSprites[kMaxPlates] = {};
+    eng::Node* ballZone = nullptr;
+    eng::MenuItem* miniPlateItem = nullptr;
+    eng::Sprite* miniCursor = nullptr;
+    eng::MenuItemImage* autoButtonItem = nullptr;
+    eng::Label* autoPriceLabel = nullptr;
+    eng::DigitLabel* endTimeLabel = nullptr;
+
+    InGame() = default;
+
+private:
+    void RunBallStep();
+    void ShowTray();
+    void CallersTurn();
+    bool ContinueBallsSpent() const;
+    void HintCell(int card, int number);
+    void ItemFlourish();
+    void ClearBackFlagsAndSet(int flag);
+    eng::Sprite* GameBackground() const;
+};
