@@ -23,4 +23,7 @@ public:
     void ButtonCallBack(eng::MenuItem* sender);
     // The Android back key.
     void BackKeyReleased();
+
+private:
+    bool closed = false;   // closes once, however many presses a frame brings
 };

@@ -1,0 +1,133 @@
+#include "game_popups/GiveupPopup.h"
+
+#include "core/hDatahandler.h"
+#include "core/hNetworkMessage.h"
+#include "engine/Engine.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "game/InGame.h"
+#include "game_popups/PausePopup.h"
+#include "game_popups/PopupKit.h"
+#include "game_popups/ResultScene.h"
+#include "match/MultiPausePopup.h"
+#include "match/MultiResultScene.h"
+
+namespace {
+constexpr int kOwnFlag = ePriorityScene_GiveupPopup;
+
+void HideAdverts() {
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+    bridge->JniMessage(JNI_HIDE_POPUP_AD, 0);
+    bridge->JniMessage(JNI_HIDE_BANNER, 0);
+}
+}  // namespace
+
+GiveupPopup* GiveupPopup::create() { return eng::makeRef<GiveupPopup>(); }
+
+bool GiveupPopup::init() {
+    if (!eng::Layer::init()) return false;
+    popupkit::ListenBackKey(this, [this] { BackKeyReleased(); });
+    popupkit::TakeBackKey(kOwnFlag);
+    isMultiPlay = hDatahandler::GetData()->GetIsMultiPlay();
+    UISet();
+    return true;
+}
+
+void GiveupPopup::UISet() {
+    const eng::Size win = popupkit::WinSize();
+    addChild(popupkit::Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, "", ""));
+
+    eng::Sprite* frame = popupkit::Picture("common/popup.webp", eng::Size(640, 560));
+    frame->setName("bg");
+    frame->setPosition(0.5f * win.width, 0.3f * win.height);
+    addChild(frame);
+    const eng::Size fs = frame->getContentSize();
+
+    eng::Label* question = eng::Label::createWithSystemFont(
+        hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_GiveUpGame), "Helvetica", 30);
+    question->setName("text");
+    question->setColor(eng::Color3B::WHITE);
+    question->setPosition(0.5f * fs.width, 0.55f * fs.height);
+    frame->addChild(question);
+
+    auto onPress = [this](eng::MenuItem* sender) { UICallBack(sender); };
+    eng::MenuItemSprite* yes = popupkit::Button("common/yes.webp", kYes, "yes", eng::Size(200, 90), onPress);
+    yes->setPosition(0.83f * fs.width, 0.2f * fs.height);
+    eng::MenuItemSprite* no = popupkit::Button("common/no.webp", kNo, "no", eng::Size(200, 90), onPress);
+    no->setPosition(0.17f * fs.width, 0.2f * fs.height);
+
+    eng::Menu* menu = eng::Menu::create({yes, no});
+    menu->setName("menu");
+    frame->addChild(menu);
+}
+
+void GiveupPopup::UICallBack(eng::MenuItem* sender) {
+    if (!sender || answered) return;
+    eng::RefPtr<eng::Node> keep(this);
+    switch (sender->getUserData()) {
+    case kYes:
+        popupkit::Click();
+        answered = true;
+        popupkit::ReleaseBackKey(kOwnFlag);
+        if (isMultiPlay) GiveUpMatch();
+        else GiveUpSingleGame();
+        break;
+    case kNo:
+        popupkit::Click();
+        answered = true;
+        popupkit::ReleaseBackKey(kOwnFlag);
+        BackToPauseMenu();
+        break;
+    default:
+        break;
+    }
+}
+
+void GiveupPopup::GiveUpSingleGame() {
+    // The game went on behind the pause menu: automatic cards may have earned
+    // since the results were stored when it opened. Store them again now.
+    if (InGame* game = dynamic_cast<InGame*>(getParent())) game->StoreGameResults();
+    HideAdverts();
+    if (eng::Scene* result = ResultScene::scene()) eng::Engine::instance().replaceScene(result);
+}
+
+void GiveupPopup::GiveUpMatch() {
+    hDatahandler* data = hDatahandler::GetData();
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+    bridge->JniMessage(JNI_MULTI_LEAVE_ROOM, 0);
+    data->SetIsMultiWin(false);
+    // The match is over: its unhandled events and the opponent's cells that
+    // go with them are dropped together, so no later match starts on them.
+    bridge->messageQueue.clear();
+    bridge->matchingIdx.clear();
+    HideAdverts();
+    data->SetIsRoomExit(true);
+    if (eng::Scene* result = MultiResultScene::scene()) eng::Engine::instance().replaceScene(result);
+}
+
+void GiveupPopup::BackToPauseMenu() {
+    if (eng::Node* parent = getParent()) {
+        if (isMultiPlay) {
+            if (MultiPausePopup* pause = MultiPausePopup::create()) parent->addChild(pause, 10);
+        } else {
+            if (PausePopup* pause = PausePopup::create()) parent->addChild(pause, 6, "PausePopup");
+        }
+    }
+    removeFromParent();
+}
+
+void GiveupPopup::BackKeyReleased() {
+    if (answered) return;
+    if (!popupkit::HasBackKey(kOwnFlag)) {
+        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
+        return;
+    }
+    eng::RefPtr<eng::Node> keep(this);
+    answered = true;
+    popupkit::TakeBackKey(kOwnFlag);
+    popupkit::Click();
+    HideAdverts();
+    BackToPauseMenu();
+}

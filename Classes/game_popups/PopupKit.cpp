@@ -1,0 +1,67 @@
+#include "game_popups/PopupKit.h"
+
+#include "core/hDatahandler.h"
+#include "core/hSound.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+namespace popupkit {
+
+eng::Sprite* Picture(const std::string& file, const eng::Size& fallback) {
+    if (eng::Sprite* sprite = eng::Sprite::create(file)) return sprite;
+    eng::log("popup: picture %s missing, blank stand-in used", file.c_str());
+    return eng::Sprite::createBlank(fallback);
+}
+
+eng::MenuItemSprite* Button(const std::string& file, int id, const std::string& name,
+                            const eng::Size& fallback, eng::MenuCallback callback) {
+    eng::MenuItemSprite* item = eng::MenuItemSprite::create(Picture(file, fallback), std::move(callback));
+    item->setUserData(id);
+    item->setName(name);
+    return item;
+}
+
+eng::Menu* Veil(const eng::Size& size, const eng::Vec2& centre, unsigned char opacity,
+                const std::string& wallName, const std::string& menuName) {
+    eng::ColorLayer* wall = eng::ColorLayer::create(eng::Color4B(0, 0, 0, opacity), size.width, size.height);
+    wall->setName(wallName);
+    eng::MenuItemSprite* blocker = eng::MenuItemSprite::create(wall, nullptr);
+    blocker->setPosition(centre);
+    eng::Menu* menu = eng::Menu::create({blocker});
+    menu->setName(menuName);
+    return menu;
+}
+
+eng::Size WinSize() { return eng::Engine::instance().getWinSize(); }
+
+void TakeBackKey(int own) {
+    hDatahandler* data = hDatahandler::GetData();
+    for (int i = own; i >= 0; --i) data->SetScenePriority(i, false);
+    data->SetScenePriority(own, true);
+}
+
+void ReleaseBackKey(int own) {
+    hDatahandler* data = hDatahandler::GetData();
+    for (int i = own; i >= 0; --i) data->SetScenePriority(i, true);
+}
+
+bool HasBackKey(int own) {
+    if (own < 0 || own >= kPrioritySceneCount) return false;
+    return hDatahandler::GetData()->GetPriority()[own];
+}
+
+void ListenBackKey(eng::Node* node, std::function<void()> onBack) {
+    eng::KeyListener* listener = eng::KeyListener::create();
+    listener->onKeyReleased = [fn = std::move(onBack)](eng::KeyCode key) {
+        if (key == eng::KeyCode::Back) fn();
+    };
+    node->addKeyListener(listener);
+}
+
+void Click() { hSound::getInstance()->Sound_Effect(kClickSound); }
+
+}  // namespace popupkit

@@ -1,0 +1,54 @@
+#pragma once
+// Small building blocks shared by the game's popups and the result screen:
+// pictures and buttons that survive a missing picture file, the dark veil that
+// keeps the screen below from being touched, the back-key flag hand-over and
+// the back-key listener.
+#include <functional>
+#include <string>
+
+#include "engine/Geometry.h"
+#include "engine/MenuItem.h"
+
+namespace eng {
+class Menu;
+class Node;
+class Sprite;
+}
+
+namespace popupkit {
+
+// The picture `file`; when it cannot be loaded, a blank picture of
+// `fallback` size (logged), so that a missing asset never leaves a screen
+// without its frame or its buttons.
+eng::Sprite* Picture(const std::string& file, const eng::Size& fallback);
+
+// A button showing `file` (pressed: the picture tinted grey) with `id` in its
+// user data and `name` as its node name.
+eng::MenuItemSprite* Button(const std::string& file, int id, const std::string& name,
+                            const eng::Size& fallback, eng::MenuCallback callback);
+
+// A black rectangle of `size` at `opacity`, held as a button without action in
+// a menu of its own, centred at `centre` of its parent. `wallName` names the
+// rectangle, `menuName` its menu (either may be empty).
+eng::Menu* Veil(const eng::Size& size, const eng::Vec2& centre, unsigned char opacity,
+                const std::string& wallName, const std::string& menuName);
+
+// The window (design) size.
+eng::Size WinSize();
+
+// Back-key hand-over when a screen or popup opens: flags `own` down to 0
+// cleared, then `own` set.
+void TakeBackKey(int own);
+// A close: flags `own` down to 0 set.
+void ReleaseBackKey(int own);
+// True when back-key flag `own` is set.
+bool HasBackKey(int own);
+
+// Calls `onBack` on every release of the Android back key while `node` runs.
+void ListenBackKey(eng::Node* node, std::function<void()> onBack);
+
+// The click every popup press plays.
+void Click();
+constexpr const char* kClickSound = "sound/ogg/bingo_01.ogg";
+
+}  // namespace popupkit
