@@ -19,8 +19,8 @@
 // - Time-outs belong to the shared client and are read when a request is sent:
 //   connect time-out = time allowed to establish the connection (default 30 s);
 //   read time-out = longest idle gap, after connecting, during which no byte is
-//   sent or received (default 60 s). A value <= 0 means no limit. Either ends the transfer as failed with the
-//   error "connect time-out" / "read time-out".
+//   sent or received (default 60 s). A value <= 0 means no limit. Either ends
+//   the transfer as failed with the error "connect time-out" / "read time-out".
 // - Body cap: a reply body longer than maxBodySize() (default 16 MiB) fails the
 //   transfer with the error "body too large"; the partial body is dropped.
 // - Headers are "Name: value" lines sent as given. A POST sends `body` (empty is
