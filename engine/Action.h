@@ -96,6 +96,7 @@ protected:
 // A one-off: perform() runs once, when its time (0) is reached.
 class ActionInstant : public FiniteTimeAction {
 public:
+    void startWithTarget(Node* target) override;
     void advanceTo(double t) override;
     virtual void perform() = 0;
 
@@ -132,9 +133,9 @@ public:
 
 private:
     struct Entry {
-        RefPtr<Action> action;
-        RefPtr<Node> target;
-        bool removed = false;
+        Action* action;   // retained
+        Node* target;     // retained
+        bool removed;
     };
     std::vector<Entry> entries_;
     const bool* halt_ = nullptr;

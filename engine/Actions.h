@@ -79,7 +79,7 @@ public:
     void update(float f) override;
 protected:
     JumpBy(double d, const Vec2& by, float h, int n) : ActionInterval(d), by_(by), height_(h), jumps_(n < 1 ? 1 : n) {}
-    Vec2 from_, by_;
+    Vec2 from_, by_, end_;
     float height_;
     int jumps_;
 };
@@ -107,7 +107,7 @@ public:
 protected:
     BezierBy(double d, const BezierConfig& c) : ActionInterval(d), cfg_(c) {}
     BezierConfig cfg_;   // relative to the start
-    Vec2 from_;
+    Vec2 from_, end_;
 };
 
 class BezierTo : public BezierBy {

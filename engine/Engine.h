@@ -89,6 +89,9 @@ public:
 
     // View
     View* createView(const std::string& name);   // made once, then kept
+    // The screen size in pixels that a new view gets (and the current view
+    // takes at once). The host sets it; 720 x 1280 by default.
+    void setScreenSize(float width, float height);
     View* getView() const { return view_.get(); }
     Size getVisibleSize() const;                    // the design size
     Vec2 getVisibleOrigin() const { return Vec2(); }
@@ -142,6 +145,7 @@ private:
     void applyPendingScene();
 
     std::unique_ptr<View> view_;
+    Size screen_{720, 1280};
     bool displayStats_ = false;
     double interval_ = 1.0 / 60.0;
     float contentScale_ = 1;

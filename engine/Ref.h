@@ -99,7 +99,19 @@ template <class T, class... Args>
 T* makeRef(Args&&... args) {
     T* obj = new T();
     if (!obj->init(std::forward<Args>(args)...)) {
-        delete obj;
+        obj->release();  // the only reference: destroys it
+        return nullptr;
+    }
+    obj->autorelease();
+    return obj;
+}
+
+// The tail of every create: autorelease on success, delete and return
+// nullptr on failure. For classes whose constructor only `create` may call.
+template <class T>
+T* finishCreate(T* obj, bool ok) {
+    if (!ok) {
+        obj->release();  // the only reference: destroys it
         return nullptr;
     }
     obj->autorelease();

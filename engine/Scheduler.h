@@ -49,6 +49,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -92,7 +93,7 @@ private:
         unsigned remaining = 0;     // calls left; kRepeatForever = no end
         bool firstDone = false;
         bool removed = false;
-        bool fresh = false;         // created during the current timers step
+        bool fresh = false;         // (re)scheduled during the current timers step
         unsigned generation = 0;    // bumped when rescheduled
     };
     struct Update {
@@ -101,15 +102,15 @@ private:
         unsigned long order;
         TimerCallback fn;
         bool removed = false;
-        bool fresh = false;
     };
-    Timer* findTimer(Target target, const std::string& name);
-    const Timer* findTimer(Target target, const std::string& name) const;
-    void compact();
+    long findTimer(Target target, const std::string& name) const;
+    void insertUpdate(Update u);
+    bool paused(Target t) const { return !paused_.empty() && paused_.count(t) != 0; }
 
     std::vector<Timer> timers_;
-    std::vector<Update> updates_;     // kept sorted by (priority, order)
-    std::vector<Target> paused_;
+    std::vector<Update> updates_;          // sorted by (priority, order)
+    std::vector<Update> pendingUpdates_;   // started during the updates step
+    std::unordered_set<Target> paused_;
     unsigned long updateOrder_ = 0;
     bool inTimers_ = false;
     bool inUpdates_ = false;

@@ -49,6 +49,7 @@ protected:
 
 private:
     RefPtr<Texture> texture_;
+    std::string file_;   // as requested
     Rect textureRect_;
     bool flippedX_ = false, flippedY_ = false;
 };

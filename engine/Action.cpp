@@ -1,0 +1,189 @@
+#include "engine/Action.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+
+#include <algorithm>
+
+namespace eng {
+
+// --- Action ---------------------------------------------------------------------
+
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+    stopped_ = false;
+}
+
+void Action::stop() { stopped_ = true; }
+
+void FiniteTimeAction::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0;
+    finished_ = false;
+}
+
+void FiniteTimeAction::step(double dt) {
+    if (finished_ || stopped_) return;
+    elapsed_ += dt;
+    double t = elapsed_;
+    if (t + kTimeEpsilon >= duration_) t = duration_;
+    advanceTo(t);
+}
+
+bool FiniteTimeAction::isDone() const { return finished_; }
+
+void ActionInterval::advanceTo(double t) {
+    if (finished_) return;
+    float f;
+    if (duration_ <= kTimeEpsilon || t + kTimeEpsilon >= duration_) {
+        f = 1.0f;
+        finished_ = true;
+    } else {
+        f = static_cast<float>(std::max(0.0, t) / duration_);
+    }
+    update(f);
+}
+
+void ActionInstant::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    performed_ = false;
+}
+
+void ActionInstant::advanceTo(double) {
+    if (finished_) return;
+    finished_ = true;
+    if (!performed_) {
+        performed_ = true;
+        perform();
+    }
+}
+
+// --- ActionManager ----------------------------------------------------------------
+
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() { clear(); }
+
+void ActionManager::add(Action* action, Node* target) {
+    if (!action || !target) return;
+    if (action->isStarted() && !action->isDone() && !action->isStopped()) {
+        log("action: runAction of an action that is already running (ignored)");
+        return;
+    }
+    for (const Entry& e : entries_)
+        if (e.action == action && !e.removed) {
+            log("action: runAction of an action that is already running (ignored)");
+            return;
+        }
+    action->retain();
+    target->retain();
+    entries_.push_back(Entry{action, target, false});
+    action->startWithTarget(target);
+}
+
+void ActionManager::remove(Action* action) {
+    if (!action) return;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.action == action && !e.removed) {
+            e.removed = true;
+            action->stop();
+            break;
+        }
+    }
+    if (!stepping_) compact();
+}
+
+void ActionManager::removeAllFor(Node* target) {
+    if (!target) return;
+    // Stopping may run code that adds or removes entries: walk by index.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].target == target && !entries_[i].removed) {
+            entries_[i].removed = true;
+            entries_[i].action->stop();
+        }
+    }
+    if (!stepping_) compact();
+}
+
+void ActionManager::removeByTag(Node* target, int tag, bool all) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (e.target == target && !e.removed && e.action->getTag() == tag) {
+            e.removed = true;
+            e.action->stop();
+            if (!all) break;
+        }
+    }
+    if (!stepping_) compact();
+}
+
+Action* ActionManager::getByTag(const Node* target, int tag) const {
+    for (const Entry& e : entries_)
+        if (e.target == target && !e.removed && e.action->getTag() == tag) return e.action;
+    return nullptr;
+}
+
+std::size_t ActionManager::countFor(const Node* target) const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_)
+        if (e.target == target && !e.removed) ++n;
+    return n;
+}
+
+std::size_t ActionManager::size() const {
+    std::size_t n = 0;
+    for (const Entry& e : entries_)
+        if (!e.removed) ++n;
+    return n;
+}
+
+void ActionManager::step(double dt, const bool& halt) {
+    const bool* outer = halt_;
+    const bool wasStepping = stepping_;
+    halt_ = &halt;
+    stepping_ = true;
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n && !halt; ++i) {
+        if (entries_[i].removed) continue;
+        Node* target = entries_[i].target;
+        if (!target->isRunning()) continue;
+        Action* action = entries_[i].action;
+        action->retain();
+        target->retain();
+        action->step(dt);
+        if (!entries_[i].removed && action->isDone()) {
+            entries_[i].removed = true;
+            action->stop();
+        }
+        action->release();
+        target->release();
+    }
+    stepping_ = wasStepping;
+    halt_ = outer;
+    if (!stepping_) compact();
+}
+
+void ActionManager::compact() {
+    std::vector<Entry> dead;
+    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
+    dead.assign(keep, entries_.end());
+    entries_.erase(keep, entries_.end());
+    // Releasing may destroy nodes, whose destructors call back in here.
+    for (Entry& e : dead) {
+        e.action->release();
+        e.target->release();
+    }
+}
+
+void ActionManager::clear() {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].removed) {
+            entries_[i].removed = true;
+            entries_[i].action->stop();
+        }
+    }
+    if (!stepping_) compact();
+}
+
+}  // namespace eng

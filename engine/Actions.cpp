@@ -1,0 +1,598 @@
+#include "engine/Actions.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+namespace {
+
+template <class T, class... A>
+T* make(A&&... args) {
+    T* a = new T(std::forward<A>(args)...);
+    a->autorelease();
+    return a;
+}
+
+// Linear step that lands exactly on `b` at the end.
+float lerp(float a, float b, float f) { return f >= 1.0f ? b : a + (b - a) * f; }
+Vec2 lerp(const Vec2& a, const Vec2& b, float f) { return f >= 1.0f ? b : a + (b - a) * f; }
+std::uint8_t lerp8(std::uint8_t a, std::uint8_t b, float f) {
+    if (f >= 1.0f) return b;
+    float v = a + (float(b) - float(a)) * f;
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
+bool haltedNow() { return Engine::instance().actions().halted(); }
+constexpr double kEps = FiniteTimeAction::kTimeEpsilon;
+}  // namespace
+
+// --- moves ----------------------------------------------------------------------
+
+MoveTo* MoveTo::create(double d, const Vec2& to) {
+    struct X : MoveTo { X(double d, const Vec2& t) : MoveTo(d, t) {} };
+    return make<X>(d, to);
+}
+void MoveTo::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    from_ = t->getPosition();
+}
+void MoveTo::update(float f) { target_->setPosition(lerp(from_, to_, f)); }
+
+MoveBy* MoveBy::create(double d, const Vec2& by) {
+    struct X : MoveBy { X(double d, const Vec2& b) : MoveBy(d, b) {} };
+    return make<X>(d, by);
+}
+void MoveBy::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    from_ = t->getPosition();
+}
+void MoveBy::update(float f) { target_->setPosition(f >= 1.0f ? from_ + by_ : from_ + by_ * f); }
+
+JumpBy* JumpBy::create(double d, const Vec2& by, float h, int n) {
+    struct X : JumpBy { X(double d, const Vec2& b, float h, int n) : JumpBy(d, b, h, n) {} };
+    return make<X>(d, by, h, n);
+}
+void JumpBy::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    from_ = t->getPosition();
+    end_ = from_ + by_;
+}
+void JumpBy::update(float f) {
+    if (f >= 1.0f) {
+        target_->setPosition(end_);
+        return;
+    }
+    float frac = std::fmod(f * jumps_, 1.0f);
+    float y = height_ * 4.0f * frac * (1.0f - frac);
+    target_->setPosition(from_ + (end_ - from_) * f + Vec2(0, y));
+}
+
+JumpTo* JumpTo::create(double d, const Vec2& to, float h, int n) {
+    struct X : JumpTo { X(double d, const Vec2& t, float h, int n) : JumpTo(d, t, h, n) {} };
+    return make<X>(d, to, h, n);
+}
+void JumpTo::startWithTarget(Node* t) {
+    JumpBy::startWithTarget(t);
+    by_ = to_ - from_;
+    end_ = to_;
+}
+
+namespace {
+Vec2 bezier(const Vec2& c1, const Vec2& c2, const Vec2& e, float t) {
+    float u = 1 - t;
+    float b1 = 3 * t * u * u, b2 = 3 * t * t * u, b3 = t * t * t;
+    return c1 * b1 + c2 * b2 + e * b3;  // start point is the origin
+}
+}  // namespace
+
+BezierBy* BezierBy::create(double d, const BezierConfig& c) {
+    struct X : BezierBy { X(double d, const BezierConfig& c) : BezierBy(d, c) {} };
+    return make<X>(d, c);
+}
+void BezierBy::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    from_ = t->getPosition();
+    end_ = from_ + cfg_.endPosition;
+}
+void BezierBy::update(float f) {
+    if (f >= 1.0f) {
+        target_->setPosition(end_);
+        return;
+    }
+    target_->setPosition(from_ + bezier(cfg_.controlPoint1, cfg_.controlPoint2, cfg_.endPosition, f));
+}
+
+BezierTo* BezierTo::create(double d, const BezierConfig& c) {
+    struct X : BezierTo { X(double d, const BezierConfig& c) : BezierTo(d, c) {} };
+    return make<X>(d, c);
+}
+void BezierTo::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    from_ = t->getPosition();
+    cfg_.controlPoint1 = abs_.controlPoint1 - from_;
+    cfg_.controlPoint2 = abs_.controlPoint2 - from_;
+    cfg_.endPosition = abs_.endPosition - from_;
+    end_ = abs_.endPosition;
+}
+
+// --- scale, fade, tint, rotate ----------------------------------------------------
+
+ScaleTo* ScaleTo::create(double d, float sx, float sy) {
+    struct X : ScaleTo { X(double d, float a, float b) : ScaleTo(d, a, b) {} };
+    return make<X>(d, sx, sy);
+}
+void ScaleTo::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    fromX_ = t->getScaleX();
+    fromY_ = t->getScaleY();
+}
+void ScaleTo::update(float f) { target_->setScale(lerp(fromX_, toX_, f), lerp(fromY_, toY_, f)); }
+
+ScaleBy* ScaleBy::create(double d, float sx, float sy) {
+    struct X : ScaleBy { X(double d, float a, float b) : ScaleBy(d, a, b) {} };
+    return make<X>(d, sx, sy);
+}
+void ScaleBy::startWithTarget(Node* t) {
+    ScaleTo::startWithTarget(t);
+    toX_ = fromX_ * byX_;
+    toY_ = fromY_ * byY_;
+}
+
+FadeTo* FadeTo::create(double d, std::uint8_t o) {
+    struct X : FadeTo { X(double d, std::uint8_t o) : FadeTo(d, o) {} };
+    return make<X>(d, o);
+}
+void FadeTo::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    from_ = t->getOpacity();
+}
+void FadeTo::update(float f) { target_->setOpacity(lerp8(from_, to_, f)); }
+
+FadeIn* FadeIn::create(double d) {
+    struct X : FadeIn { explicit X(double d) : FadeIn(d) {} };
+    return make<X>(d);
+}
+FadeOut* FadeOut::create(double d) {
+    struct X : FadeOut { explicit X(double d) : FadeOut(d) {} };
+    return make<X>(d);
+}
+
+TintTo* TintTo::create(double d, const Color3B& c) {
+    struct X : TintTo { X(double d, const Color3B& c) : TintTo(d, c) {} };
+    return make<X>(d, c);
+}
+void TintTo::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    from_ = t->getColor();
+}
+void TintTo::update(float f) {
+    target_->setColor(Color3B(lerp8(from_.r, to_.r, f), lerp8(from_.g, to_.g, f), lerp8(from_.b, to_.b, f)));
+}
+
+RotateTo* RotateTo::create(double d, float deg) {
+    struct X : RotateTo { X(double d, float a) : RotateTo(d, a, false) {} };
+    return make<X>(d, deg);
+}
+void RotateTo::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    from_ = yAxis_ ? t->getRotationY() : t->getRotation();
+}
+void RotateTo::update(float f) {
+    float v = lerp(from_, to_, f);
+    if (yAxis_) target_->setRotationY(v);
+    else target_->setRotation(v);
+}
+
+RotateBy* RotateBy::create(double d, float deg) {
+    struct X : RotateBy { X(double d, float a) : RotateBy(d, a, false) {} };
+    return make<X>(d, deg);
+}
+void RotateBy::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    from_ = yAxis_ ? t->getRotationY() : t->getRotation();
+}
+void RotateBy::update(float f) {
+    float v = f >= 1.0f ? from_ + by_ : from_ + by_ * f;
+    if (yAxis_) target_->setRotationY(v);
+    else target_->setRotation(v);
+}
+
+RotateYTo* RotateYTo::create(double d, float deg) {
+    struct X : RotateYTo { X(double d, float a) : RotateYTo(d, a) {} };
+    return make<X>(d, deg);
+}
+RotateYBy* RotateYBy::create(double d, float deg) {
+    struct X : RotateYBy { X(double d, float a) : RotateYBy(d, a) {} };
+    return make<X>(d, deg);
+}
+
+// --- blink, animate, progress, delay, ease -------------------------------------------
+
+Blink* Blink::create(double d, int n) {
+    struct X : Blink { X(double d, int n) : Blink(d, n) {} };
+    return make<X>(d, n);
+}
+void Blink::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    originalVisible_ = t->isVisible();
+}
+void Blink::update(float f) {
+    if (f >= 1.0f) {
+        target_->setVisible(originalVisible_);
+        return;
+    }
+    float slice = 1.0f / blinks_;
+    float m = std::fmod(f, slice);
+    target_->setVisible(m < slice * 0.5f);
+}
+void Blink::stop() {
+    if (target_ && !stopped_) target_->setVisible(originalVisible_);
+    ActionInterval::stop();
+}
+
+Animation* Animation::createWithFiles(const std::vector<std::string>& files, float delayPerFrame, unsigned loops) {
+    Animation* a = new Animation();
+    for (const std::string& f : files) {
+        Texture* t = TextureCache::instance().load(f);
+        if (t) a->frames_.emplace_back(t);
+        else log("animation: frame not loaded %s", f.c_str());
+    }
+    if (a->frames_.empty()) {
+        delete a;
+        return nullptr;
+    }
+    a->delay_ = delayPerFrame < 0 ? 0 : delayPerFrame;
+    a->loops_ = loops < 1 ? 1 : loops;
+    a->autorelease();
+    return a;
+}
+
+Animate::Animate(Animation* a) : ActionInterval(a->getDuration()), animation_(a) {}
+
+Animate* Animate::create(Animation* animation) {
+    if (!animation) return nullptr;
+    struct X : Animate { explicit X(Animation* a) : Animate(a) {} };
+    return make<X>(animation);
+}
+void Animate::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    shown_ = -1;
+    if (auto* s = dynamic_cast<Sprite*>(t)) original_ = s->getTexture();
+}
+void Animate::update(float f) {
+    auto* s = dynamic_cast<Sprite*>(target_);
+    if (!s) return;
+    const auto& frames = animation_->frames();
+    const long n = static_cast<long>(frames.size());
+    const long total = n * static_cast<long>(animation_->getLoops());
+    if (f >= 1.0f) {
+        if (animation_->getRestoreOriginalFrame()) s->setTexture(original_.get());
+        else if (shown_ != n - 1) s->setTexture(frames.back().get());
+        shown_ = static_cast<int>(n - 1);
+        return;
+    }
+    long k = static_cast<long>(std::floor(f * total + 1e-4));
+    if (k >= total) k = total - 1;
+    int idx = static_cast<int>(k % n);
+    if (idx != shown_) {
+        s->setTexture(frames[static_cast<std::size_t>(idx)].get());
+        shown_ = idx;
+    }
+}
+void Animate::stop() {
+    if (target_ && !stopped_ && animation_->getRestoreOriginalFrame()) {
+        if (auto* s = dynamic_cast<Sprite*>(target_)) s->setTexture(original_.get());
+    }
+    ActionInterval::stop();
+}
+
+ProgressFromTo* ProgressFromTo::create(double d, float from, float to) {
+    struct X : ProgressFromTo { X(double d, float a, float b) : ProgressFromTo(d, a, b) {} };
+    return make<X>(d, from, to);
+}
+void ProgressFromTo::update(float f) {
+    if (auto* p = dynamic_cast<ProgressTimer*>(target_)) p->setPercentage(lerp(from_, to_, f));
+}
+
+ProgressTo* ProgressTo::create(double d, float to) {
+    struct X : ProgressTo { X(double d, float a) : ProgressTo(d, a) {} };
+    return make<X>(d, to);
+}
+void ProgressTo::startWithTarget(Node* t) {
+    ProgressFromTo::startWithTarget(t);
+    if (auto* p = dynamic_cast<ProgressTimer*>(t)) from_ = p->getPercentage();
+}
+
+DelayTime* DelayTime::create(double d) {
+    struct X : DelayTime { explicit X(double d) : DelayTime(d) {} };
+    return make<X>(d);
+}
+
+EaseRate::EaseRate(ActionInterval* inner, float rate, EaseKind kind)
+    : ActionInterval(inner ? inner->getDuration() : 0), inner_(inner), rate_(rate <= 0 ? 1 : rate), kind_(kind) {}
+
+void EaseRate::startWithTarget(Node* t) {
+    ActionInterval::startWithTarget(t);
+    if (inner_) inner_->startWithTarget(t);
+}
+void EaseRate::update(float f) {
+    if (!inner_) return;
+    float g;
+    if (f >= 1.0f) g = 1.0f;
+    else if (kind_ == EaseKind::In) g = std::pow(f, rate_);
+    else if (kind_ == EaseKind::Out) g = 1.0f - std::pow(1.0f - f, rate_);
+    else {
+        float x = f * 2;
+        g = x < 1 ? 0.5f * std::pow(x, rate_) : 1.0f - 0.5f * std::pow(2 - x, rate_);
+    }
+    inner_->update(g);
+}
+void EaseRate::stop() {
+    if (inner_ && !inner_->isStopped()) inner_->stop();
+    ActionInterval::stop();
+}
+
+EaseIn* EaseIn::create(ActionInterval* a, float rate) {
+    if (!a) return nullptr;
+    struct X : EaseIn { X(ActionInterval* a, float r) : EaseIn(a, r, EaseKind::In) {} };
+    return make<X>(a, rate);
+}
+EaseOut* EaseOut::create(ActionInterval* a, float rate) {
+    if (!a) return nullptr;
+    struct X : EaseOut { X(ActionInterval* a, float r) : EaseOut(a, r, EaseKind::Out) {} };
+    return make<X>(a, rate);
+}
+EaseInOut* EaseInOut::create(ActionInterval* a, float rate) {
+    if (!a) return nullptr;
+    struct X : EaseInOut { X(ActionInterval* a, float r) : EaseInOut(a, r, EaseKind::InOut) {} };
+    return make<X>(a, rate);
+}
+
+// --- instants -----------------------------------------------------------------------
+
+CallFunc* CallFunc::create(std::function<void()> fn) {
+    struct X : CallFunc { explicit X(std::function<void()> f) : CallFunc(std::move(f)) {} };
+    return make<X>(std::move(fn));
+}
+void CallFunc::perform() {
+    if (fn_) fn_();
+}
+
+CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) {
+    struct X : CallFuncN { explicit X(std::function<void(Node*)> f) : CallFuncN(std::move(f)) {} };
+    return make<X>(std::move(fn));
+}
+void CallFuncN::perform() {
+    if (fn_) fn_(target_);
+}
+
+Show* Show::create() {
+    struct X : Show {};
+    return make<X>();
+}
+void Show::perform() { target_->setVisible(true); }
+
+Hide* Hide::create() {
+    struct X : Hide {};
+    return make<X>();
+}
+void Hide::perform() { target_->setVisible(false); }
+
+ToggleVisibility* ToggleVisibility::create() {
+    struct X : ToggleVisibility {};
+    return make<X>();
+}
+void ToggleVisibility::perform() { target_->setVisible(!target_->isVisible()); }
+
+Place* Place::create(const Vec2& p) {
+    struct X : Place { explicit X(const Vec2& p) : Place(p) {} };
+    return make<X>(p);
+}
+void Place::perform() { target_->setPosition(pos_); }
+
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    struct X : RemoveSelf { explicit X(bool c) : RemoveSelf(c) {} };
+    return make<X>(cleanup);
+}
+void RemoveSelf::perform() { target_->removeFromParentAndCleanup(cleanup_); }
+
+// --- Sequence -------------------------------------------------------------------------
+
+namespace {
+double sumDurations(const std::vector<FiniteTimeAction*>& v) {
+    double d = 0;
+    for (auto* a : v)
+        if (a) d += a->getDuration();
+    return d;
+}
+double maxDuration(const std::vector<FiniteTimeAction*>& v) {
+    double d = 0;
+    for (auto* a : v)
+        if (a) d = std::max(d, a->getDuration());
+    return d;
+}
+}  // namespace
+
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : FiniteTimeAction(sumDurations(actions)) {
+    double end = 0;
+    for (auto* a : actions) {
+        if (!a) continue;
+        actions_.emplace_back(a);
+        end += a->getDuration();
+        ends_.push_back(end);
+    }
+}
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    struct X : Sequence { explicit X(const std::vector<FiniteTimeAction*>& a) : Sequence(a) {} };
+    return make<X>(actions);
+}
+
+void Sequence::startWithTarget(Node* t) {
+    FiniteTimeAction::startWithTarget(t);
+    current_ = 0;
+    currentStarted_ = false;
+}
+
+void Sequence::advanceTo(double t) {
+    while (current_ < actions_.size()) {
+        if (stopped_) return;
+        FiniteTimeAction* a = actions_[current_].get();
+        const double start = current_ == 0 ? 0.0 : ends_[current_ - 1];
+        if (!currentStarted_) {
+            if (t + kEps < start) return;
+            a->startWithTarget(target_);
+            currentStarted_ = true;
+        }
+        double local = std::clamp(t - start, 0.0, a->getDuration());
+        if (t + kEps >= ends_[current_]) local = a->getDuration();
+        a->advanceTo(local);
+        if (stopped_) return;          // a callback stopped this sequence
+        if (!a->isDone()) return;       // still running (or halted inside)
+        a->stop();
+        ++current_;
+        currentStarted_ = false;
+        if (haltedNow()) return;        // the engine paused: go on after resume
+    }
+    finished_ = true;
+}
+
+void Sequence::stop() {
+    if (!stopped_ && currentStarted_ && current_ < actions_.size()) {
+        FiniteTimeAction* a = actions_[current_].get();
+        if (!a->isStopped()) a->stop();
+    }
+    FiniteTimeAction::stop();
+}
+
+// --- Spawn ----------------------------------------------------------------------------
+
+Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : FiniteTimeAction(maxDuration(actions)) {
+    for (auto* a : actions)
+        if (a) actions_.emplace_back(a);
+}
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    struct X : Spawn { explicit X(const std::vector<FiniteTimeAction*>& a) : Spawn(a) {} };
+    return make<X>(actions);
+}
+void Spawn::startWithTarget(Node* t) {
+    FiniteTimeAction::startWithTarget(t);
+    for (auto& a : actions_) a->startWithTarget(t);
+}
+void Spawn::advanceTo(double t) {
+    bool all = true;
+    for (auto& a : actions_) {
+        if (stopped_) return;
+        if (a->isDone()) continue;
+        double local = std::min(t, a->getDuration());
+        if (t + kEps >= a->getDuration()) local = a->getDuration();
+        a->advanceTo(local);
+        if (stopped_) return;
+        if (a->isDone()) a->stop();
+        else all = false;
+    }
+    if (all) finished_ = true;
+}
+void Spawn::stop() {
+    if (!stopped_)
+        for (auto& a : actions_)
+            if (a->isStarted() && !a->isStopped()) a->stop();
+    FiniteTimeAction::stop();
+}
+
+// --- Repeat ---------------------------------------------------------------------------
+
+Repeat::Repeat(FiniteTimeAction* a, unsigned n) : FiniteTimeAction(a->getDuration() * n), inner_(a), times_(n) {}
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    if (!action) return nullptr;
+    struct X : Repeat { X(FiniteTimeAction* a, unsigned n) : Repeat(a, n) {} };
+    return make<X>(action, times);
+}
+void Repeat::startWithTarget(Node* t) {
+    FiniteTimeAction::startWithTarget(t);
+    done_ = 0;
+    innerRunning_ = false;
+}
+void Repeat::advanceTo(double t) {
+    const double d = inner_->getDuration();
+    while (done_ < times_) {
+        if (stopped_) return;
+        if (!innerRunning_) {
+            inner_->startWithTarget(target_);
+            innerRunning_ = true;
+        }
+        const double iterEnd = (done_ + 1) * d;
+        if (d <= kEps || t + kEps >= iterEnd) {
+            inner_->advanceTo(d);
+            if (stopped_) return;
+            if (!inner_->isDone()) return;
+            inner_->stop();
+            innerRunning_ = false;
+            ++done_;
+            if (haltedNow()) return;
+            continue;
+        }
+        inner_->advanceTo(std::max(0.0, t - done_ * d));
+        return;
+    }
+    finished_ = true;
+}
+void Repeat::stop() {
+    if (!stopped_ && innerRunning_ && !inner_->isStopped()) inner_->stop();
+    FiniteTimeAction::stop();
+}
+
+// --- RepeatForever ----------------------------------------------------------------------
+
+RepeatForever::RepeatForever(FiniteTimeAction* a) : inner_(a) {}
+
+RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
+    if (!action) return nullptr;
+    struct X : RepeatForever { explicit X(FiniteTimeAction* a) : RepeatForever(a) {} };
+    return make<X>(action);
+}
+void RepeatForever::startWithTarget(Node* t) {
+    Action::startWithTarget(t);
+    innerTime_ = 0;
+    inner_->startWithTarget(t);
+}
+void RepeatForever::step(double dt) {
+    if (stopped_) return;
+    const double d = inner_->getDuration();
+    innerTime_ += dt;
+    for (int guard = 0; guard < 1000; ++guard) {
+        if (d > kEps && innerTime_ + kEps < d) {
+            inner_->advanceTo(std::max(0.0, innerTime_));
+            return;
+        }
+        inner_->advanceTo(d);
+        if (stopped_) return;
+        if (!inner_->isDone()) return;
+        inner_->stop();
+        innerTime_ = d > kEps ? std::max(0.0, innerTime_ - d) : 0.0;
+        inner_->startWithTarget(target_);
+        if (haltedNow()) return;
+        if (d <= kEps) return;  // an instant body runs once per frame
+    }
+    innerTime_ = 0;
+}
+void RepeatForever::stop() {
+    if (!stopped_ && !inner_->isStopped()) inner_->stop();
+    Action::stop();
+}
+
+}  // namespace eng

@@ -1,0 +1,170 @@
+#include "engine/Label.h"
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+
+#include <algorithm>
+#include <set>
+
+namespace eng {
+namespace {
+
+// Decodes one code point; malformed bytes count as one character each.
+char32_t nextCodePoint(const std::string& s, std::size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k) {
+        unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((cc >> 6) != 0x2) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    i += static_cast<std::size_t>(len);
+    return cp;
+}
+
+void warnMissingFont(const std::string& font) {
+    static std::set<std::string> warned;
+    if (warned.insert(font).second) log("label: font not found %s", font.c_str());
+}
+
+}  // namespace
+
+Label::Label() { setAnchorPoint(Vec2::ANCHOR_MIDDLE); }
+
+bool Label::init() { return true; }
+
+float Label::advanceOf(char32_t cp, float size) { return cp < 0x80 ? size * 0.5f : size; }
+
+float Label::measureWidth(const std::string& s, float size) {
+    float w = 0;
+    for (std::size_t i = 0; i < s.size();) w += advanceOf(nextCodePoint(s, i), size);
+    return w;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size, const Size& dims,
+                            TextHAlign h, TextVAlign v) {
+    auto* l = new Label();
+    if (!l->setUp(text, fontFile, size, dims, h, v, false)) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float size,
+                                   const Size& dims, TextHAlign h, TextVAlign v) {
+    auto* l = new Label();
+    if (!l->setUp(text, fontName, size, dims, h, v, true)) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+bool Label::setUp(const std::string& text, const std::string& font, float size, const Size& dims, TextHAlign h,
+                  TextVAlign v, bool system) {
+    if (!init()) return false;
+    if (!system && !Files::instance().exists(font)) warnMissingFont(font);
+    text_ = text;
+    fontName_ = font;
+    fontSize_ = size > 0 ? size : 1;
+    systemFont_ = system;
+    dimensions_ = dims;
+    hAlign_ = h;
+    vAlign_ = v;
+    relayout();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+
+void Label::setFontSize(float size) {
+    fontSize_ = size > 0 ? size : 1;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    dimensions_ = Size(width, height);
+    relayout();
+}
+
+void Label::setMaxLineWidth(float width) {
+    maxLineWidth_ = width < 0 ? 0 : width;
+    relayout();
+}
+
+void Label::relayout() {
+    lines_.clear();
+    const float wrap = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t nl = text_.find('\n', start);
+        std::string para = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (wrap <= 0) {
+            lines_.push_back(para);
+        } else {
+            // Greedy wrapping at spaces; over-long words break between characters.
+            std::string line;
+            float lineW = 0;
+            std::size_t i = 0;
+            while (i < para.size()) {
+                std::size_t sp = para.find(' ', i);
+                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+                float wordW = measureWidth(word, fontSize_);
+                float spaceW = line.empty() ? 0 : advanceOf(' ', fontSize_);
+                if (!line.empty() && lineW + spaceW + wordW > wrap) {
+                    lines_.push_back(line);
+                    line.clear();
+                    lineW = 0;
+                    spaceW = 0;
+                }
+                if (wordW > wrap) {
+                    for (std::size_t k = 0; k < word.size();) {
+                        std::size_t from = k;
+                        float cw = advanceOf(nextCodePoint(word, k), fontSize_);
+                        if (!line.empty() && lineW + cw > wrap) {
+                            lines_.push_back(line);
+                            line.clear();
+                            lineW = 0;
+                        }
+                        line += word.substr(from, k - from);
+                        lineW += cw;
+                    }
+                } else {
+                    if (!line.empty()) line += ' ';
+                    line += word;
+                    lineW += spaceW + wordW;
+                }
+                if (sp == std::string::npos) break;
+                i = sp + 1;
+            }
+            lines_.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    float widest = 0;
+    for (const auto& l : lines_) widest = std::max(widest, measureWidth(l, fontSize_));
+    float w = dimensions_.width > 0 ? dimensions_.width : widest;
+    float h = dimensions_.height > 0 ? dimensions_.height : lineHeightOf(fontSize_) * float(lines_.size());
+    setContentSize(Size(w, h));
+}
+
+void Label::draw(Renderer& r, const Affine& world) const { r.drawLabel(*this, world); }
+
+}  // namespace eng

@@ -1,0 +1,286 @@
+#include "engine/Node.h"
+
+#include "engine/Action.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+namespace {
+unsigned long g_arrival = 0;
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+std::uint8_t mul255(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
+}  // namespace
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (Node* c : children_) {
+        c->parent_ = nullptr;
+        c->release();
+    }
+    children_.clear();
+    Engine& e = Engine::instance();
+    e.scheduler().unscheduleAllFor(this);
+    e.input().removeAllFor(this);
+}
+
+Node* Node::create() {
+    auto* n = new Node();
+    return finishCreate(n, n->init());
+}
+
+bool Node::init() { return true; }
+
+// --- tree -------------------------------------------------------------------
+
+void Node::addChild(Node* child) {
+    if (child) insertChild(child, child->z_, child->tag_, child->name_);
+}
+void Node::addChild(Node* child, int localZ) {
+    if (child) insertChild(child, localZ, child->tag_, child->name_);
+}
+void Node::addChild(Node* child, int localZ, int tag) {
+    if (child) insertChild(child, localZ, tag, child->name_);
+}
+void Node::addChild(Node* child, int localZ, const std::string& name) {
+    if (child) insertChild(child, localZ, child->tag_, name);
+}
+
+void Node::insertChild(Node* child, int localZ, int tag, const std::string& name) {
+    attachChild(child, localZ, tag, name, true, true);
+}
+
+void Node::attachChild(Node* child, int localZ, int tag, const std::string& name, bool setTag, bool setName) {
+    if (!child) return;
+    if (child->parent_) {
+        log("node: addChild of a node that already has a parent (ignored)");
+        return;
+    }
+    if (child == this) return;
+    child->retain();
+    child->parent_ = this;
+    child->z_ = localZ;
+    if (setTag) child->tag_ = tag;
+    if (setName) child->name_ = name;
+    child->arrival_ = ++g_arrival;
+    sortChild(child);
+    if (running_ && !child->running_) child->onEnter();
+}
+
+void Node::sortChild(Node* child) {
+    auto it = std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
+        if (a->z_ != b->z_) return a->z_ < b->z_;
+        return a->arrival_ < b->arrival_;
+    });
+    children_.insert(it, child);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (!parent_) {
+        z_ = z;
+        return;
+    }
+    auto& sib = parent_->children_;
+    auto it = std::find(sib.begin(), sib.end(), this);
+    if (it != sib.end()) sib.erase(it);
+    z_ = z;
+    arrival_ = ++g_arrival;
+    parent_->sortChild(this);
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* c : children_)
+        if (c->tag_ == tag) return c;
+    return nullptr;
+}
+
+void Node::detachChild(std::size_t index, bool cleanup) {
+    Node* child = children_[index];
+    children_.erase(children_.begin() + static_cast<long>(index));
+    if (child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    detachChild(static_cast<std::size_t>(it - children_.begin()), cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) { removeChild(getChildByName(name), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    while (!children_.empty()) detachChild(children_.size() - 1, cleanup);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+// --- placement ---------------------------------------------------------------
+
+Affine Node::nodeToParentTransform() const {
+    float sx = scaleX_, sy = scaleY_;
+    if (rotationY_ != 0) sx *= std::cos(rotationY_ * kDegToRad);
+    float cs = 1, sn = 0;
+    if (rotation_ != 0) {
+        cs = std::cos(rotation_ * kDegToRad);
+        sn = std::sin(rotation_ * kDegToRad);
+    }
+    Affine t;
+    // Clockwise on screen with y up.
+    t.a = cs * sx;
+    t.b = -sn * sx;
+    t.c = sn * sy;
+    t.d = cs * sy;
+    float ax = anchor_.x * contentSize_.width, ay = anchor_.y * contentSize_.height;
+    t.tx = position_.x - (t.a * ax + t.c * ay);
+    t.ty = position_.y - (t.b * ax + t.d * ay);
+    return t;
+}
+
+Affine Node::nodeToWorldTransform() const {
+    Affine t = nodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return nodeToWorldTransform().inverse().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return nodeToWorldTransform().apply(nodePoint); }
+
+Rect Node::getBoundingBox() const {
+    return nodeToParentTransform().applyRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+Rect Node::getWorldBoundingBox() const {
+    return nodeToWorldTransform().applyRect(Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+// --- appearance -------------------------------------------------------------
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+void Node::setOpacity(std::uint8_t o) { opacity_ = o; }
+
+std::uint8_t Node::getDisplayedOpacity() const {
+    if (parent_ && parent_->cascadeOpacity_) return mul255(opacity_, parent_->getDisplayedOpacity());
+    return opacity_;
+}
+
+void Node::setColor(const Color3B& c) { color_ = c; }
+
+Color3B Node::getDisplayedColor() const {
+    if (parent_ && parent_->cascadeColor_) {
+        Color3B p = parent_->getDisplayedColor();
+        return Color3B(mul255(color_.r, p.r), mul255(color_.g, p.g), mul255(color_.b, p.b));
+    }
+    return color_;
+}
+
+// --- life ------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    Engine::instance().scheduler().resumeTarget(this);
+    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    for (auto& c : kids)
+        if (c->parent_ == this && !c->running_) c->onEnter();
+}
+
+void Node::onExit() {
+    running_ = false;
+    Engine::instance().scheduler().pauseTarget(this);
+    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    for (auto& c : kids)
+        if (c->parent_ == this && c->running_) c->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    removeAllListeners();
+    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
+    for (auto& c : kids) c->cleanup();
+}
+
+// --- actions -----------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    Engine::instance().actions().add(action, this);
+    return action;
+}
+
+void Node::stopAllActions() { Engine::instance().actions().removeAllFor(this); }
+void Node::stopAction(Action* action) { Engine::instance().actions().remove(action); }
+void Node::stopActionByTag(int tag) { Engine::instance().actions().removeByTag(this, tag, false); }
+void Node::stopAllActionsByTag(int tag) { Engine::instance().actions().removeByTag(this, tag, true); }
+Action* Node::getActionByTag(int tag) const { return Engine::instance().actions().getByTag(this, tag); }
+std::size_t Node::getNumberOfRunningActions() const { return Engine::instance().actions().countFor(this); }
+
+// --- timers ------------------------------------------------------------------
+
+void Node::schedule(const std::string& name, TimerCallback fn, float interval, unsigned repeat, float delay) {
+    Engine::instance().scheduler().schedule(this, name, std::move(fn), interval, repeat, delay, !running_);
+}
+
+void Node::scheduleOnce(const std::string& name, TimerCallback fn, float delay) {
+    schedule(name, std::move(fn), 0, 1, delay);
+}
+
+void Node::unschedule(const std::string& name) { Engine::instance().scheduler().unschedule(this, name); }
+void Node::unscheduleAllCallbacks() { Engine::instance().scheduler().unscheduleAllFor(this); }
+bool Node::isScheduled(const std::string& name) const { return Engine::instance().scheduler().isScheduled(this, name); }
+
+void Node::scheduleUpdate(int priority) {
+    Engine::instance().scheduler().scheduleUpdate(this, priority, [this](float dt) { update(dt); }, !running_);
+}
+void Node::unscheduleUpdate() { Engine::instance().scheduler().unscheduleUpdate(this); }
+bool Node::isUpdateScheduled() const { return Engine::instance().scheduler().isUpdateScheduled(this); }
+void Node::update(float) {}
+
+// --- input -------------------------------------------------------------------
+
+void Node::addTouchListener(TouchListener* listener) { Engine::instance().input().add(listener, this); }
+void Node::addKeyListener(KeyListener* listener) { Engine::instance().input().add(listener, this); }
+void Node::removeListener(Ref* listener) { Engine::instance().input().remove(listener); }
+void Node::removeAllListeners() { Engine::instance().input().removeAllFor(this); }
+
+// --- drawing -------------------------------------------------------------------
+
+void Node::draw(Renderer&, const Affine&) const {}
+
+void Node::visit(Renderer& renderer, const Affine& parentWorld) const {
+    if (!visible_) return;
+    Affine world = parentWorld * nodeToParentTransform();
+    std::size_t i = 0, n = children_.size();
+    for (; i < n && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, world);
+    renderer.visitNode(*this, world);
+    draw(renderer, world);
+    for (; i < n; ++i) children_[i]->visit(renderer, world);
+}
+
+}  // namespace eng

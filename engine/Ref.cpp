@@ -1,0 +1,32 @@
+#include "engine/Ref.h"
+
+namespace eng {
+
+Ref::~Ref() = default;
+
+void Ref::release() {
+    if (count_ == 0) return;  // already being destroyed; never delete twice
+    if (--count_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    ReleasePool::instance().add(this);
+    return this;
+}
+
+ReleasePool& ReleasePool::instance() {
+    static ReleasePool* pool = new ReleasePool();  // never destroyed: objects may outlive statics
+    return *pool;
+}
+
+void ReleasePool::add(Ref* ref) {
+    if (ref) refs_.push_back(ref);
+}
+
+void ReleasePool::drain() {
+    std::vector<Ref*> batch;
+    batch.swap(refs_);
+    for (Ref* r : batch) r->release();
+}
+
+}  // namespace eng

@@ -1,0 +1,101 @@
+#include "engine/Texture.h"
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace eng {
+namespace {
+std::uint32_t be32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+std::uint32_t le16(const std::uint8_t* p) { return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8); }
+std::uint32_t le24(const std::uint8_t* p) { return le16(p) | (std::uint32_t(p[2]) << 16); }
+std::uint32_t le32(const std::uint8_t* p) { return le24(p) | (std::uint32_t(p[3]) << 24); }
+
+constexpr std::size_t kHeaderBytes = 64;
+constexpr int kMaxSide = 1 << 16;
+}  // namespace
+
+ImageInfo probeImage(const std::uint8_t* d, std::size_t n) {
+    ImageInfo info;
+    if (!d) return info;
+    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (n >= 24 && std::memcmp(d, png, 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
+        std::uint32_t w = be32(d + 16), h = be32(d + 20);
+        if (w > 0 && h > 0 && w < kMaxSide && h < kMaxSide) {
+            info.format = ImageFormat::Png;
+            info.width = int(w);
+            info.height = int(h);
+        }
+        return info;
+    }
+    if (n >= 30 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0) {
+        std::uint32_t w = 0, h = 0;
+        if (std::memcmp(d + 12, "VP8 ", 4) == 0) {
+            // Lossy: a key frame starts with the start code 9D 01 2A.
+            if (d[23] == 0x9D && d[24] == 0x01 && d[25] == 0x2A) {
+                w = le16(d + 26) & 0x3FFF;
+                h = le16(d + 28) & 0x3FFF;
+            }
+        } else if (std::memcmp(d + 12, "VP8L", 4) == 0) {
+            if (d[20] == 0x2F) {
+                std::uint32_t bits = le32(d + 21);
+                w = (bits & 0x3FFF) + 1;
+                h = ((bits >> 14) & 0x3FFF) + 1;
+            }
+        } else if (std::memcmp(d + 12, "VP8X", 4) == 0) {
+            w = le24(d + 24) + 1;
+            h = le24(d + 27) + 1;
+        }
+        if (w > 0 && h > 0 && w < kMaxSide && h < kMaxSide) {
+            info.format = ImageFormat::WebP;
+            info.width = int(w);
+            info.height = int(h);
+        }
+    }
+    return info;
+}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache* cache = new TextureCache();
+    return *cache;
+}
+
+Texture* TextureCache::load(const std::string& name) {
+    if (name.empty()) return nullptr;
+    std::string full = Files::instance().fullPath(name);
+    if (full.empty()) {
+        log("texture: cannot load %s", name.c_str());
+        return nullptr;
+    }
+    auto it = byPath_.find(full);
+    if (it != byPath_.end()) return it->second.get();
+
+    std::uint8_t head[kHeaderBytes];
+    std::size_t got = 0;
+    if (std::FILE* f = std::fopen(full.c_str(), "rb")) {
+        got = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    }
+    ImageInfo info = probeImage(head, got);
+    if (!info.valid()) {
+        log("texture: cannot load %s", name.c_str());
+        return nullptr;
+    }
+    auto* t = new Texture(name, full, info);
+    byPath_[full] = t;   // the cache's reference
+    t->release();        // drop the construction reference
+    return t;
+}
+
+bool TextureCache::isCached(const std::string& name) const {
+    std::string full = Files::instance().fullPath(name);
+    return !full.empty() && byPath_.count(full) != 0;
+}
+
+void TextureCache::clear() { byPath_.clear(); }
+
+}  // namespace eng
