@@ -1,0 +1,236 @@
+#include "core_fixture.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+
+using namespace eng;
+using core_test::CoreTest;
+
+class CoreScheduler : public CoreTest {};
+
+TEST_F(CoreScheduler, RepeatingTimerFirstFiresOneIntervalAfterSchedulingThenEveryInterval) {
+    struct Case { float interval; float delay; int firstFrame; int period; };
+    // At 60 frames a second: 1.0 s is the 60th frame, 0.5 s the 30th; a delay moves the first call only.
+    for (Case c : {Case{1.0f, 0, 60, 60}, Case{0.5f, 0, 30, 30}, Case{4.0f, 0.5f, 30, 240}, Case{0.1f, 0, 6, 6}}) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << " delay " << c.delay);
+        std::vector<unsigned long> frames;
+        std::vector<float> deltas;
+        scene->schedule("t", [&](float dt) {
+            frames.push_back(engine().getTotalFrames());
+            deltas.push_back(dt);
+        }, c.interval, kRepeatForever, c.delay);
+        const unsigned long start = engine().getTotalFrames();
+        host.step(c.firstFrame + 2 * c.period);
+        ASSERT_EQ(frames.size(), 3u);
+        EXPECT_EQ(frames[0] - start, unsigned(c.firstFrame));
+        EXPECT_EQ(frames[1] - frames[0], unsigned(c.period));
+        EXPECT_EQ(frames[2] - frames[1], unsigned(c.period));
+        EXPECT_FLOAT_EQ(deltas[0], c.delay > 0 ? c.delay : c.interval);
+        EXPECT_FLOAT_EQ(deltas[1], c.interval);
+        scene->unschedule("t");
+    }
+}
+
+TEST_F(CoreScheduler, IntervalsShorterThanAFrameCatchUpWithinTheFrame) {
+    std::vector<int> perFrame;
+    int calls = 0;
+    float lastDt = 0;
+    scene->schedule("tick", [&](float dt) { ++calls; lastDt = dt; }, 0.005f);
+    for (int i = 0; i < 60; ++i) {
+        int before = calls;
+        host.step(1);
+        perFrame.push_back(calls - before);
+    }
+    EXPECT_EQ(calls, 200);  // 200 calls per second, as the interval says
+    EXPECT_EQ((std::vector<int>{perFrame[0], perFrame[1], perFrame[2]}), (std::vector<int>{3, 3, 4}));
+    EXPECT_FLOAT_EQ(lastDt, 0.005f);
+
+    // 0.01 s at 60 fps: 1, 2, 1, 2...: 100 a second.
+    int slow = 0;
+    scene->schedule("slow", [&](float) { ++slow; }, 0.01f);
+    host.step(60);
+    EXPECT_EQ(slow, 100);
+}
+
+TEST_F(CoreScheduler, OnceWithDelayZeroFiresOnTheNextFrameNeverInsideTheCall) {
+    int calls = 0;
+    scene->scheduleOnce("once", [&](float) { ++calls; }, 0);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(scene->isScheduled("once"));
+    host.step(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(scene->isScheduled("once"));
+    host.step(10);
+    EXPECT_EQ(calls, 1);
+
+    // Scheduled from inside a timer: still the next frame, not the current one.
+    unsigned long firedAt = 0, scheduledAt = 0;
+    scene->scheduleOnce("outer", [&](float) {
+        scheduledAt = engine().getTotalFrames();
+        scene->scheduleOnce("inner", [&](float) { firedAt = engine().getTotalFrames(); }, 0);
+    }, 0);
+    host.step(3);
+    EXPECT_EQ(firedAt, scheduledAt + 1);
+}
+
+TEST_F(CoreScheduler, OnceWithDelayFiresOnceAtTheDelay) {
+    unsigned long start = engine().getTotalFrames(), at = 0;
+    int calls = 0;
+    scene->scheduleOnce("later", [&](float) { ++calls; at = engine().getTotalFrames(); }, 0.4f);
+    host.advance(2.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(at - start, 24u);
+}
+
+TEST_F(CoreScheduler, UnscheduleFromInsideItsOwnCallbackStopsAtOnceEvenMidCatchUp) {
+    int calls = 0;
+    scene->schedule("fast", [&](float) {
+        if (++calls == 2) scene->unschedule("fast");
+    }, 0.005f);
+    host.step(1);  // three calls would be due in this frame
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(scene->isScheduled("fast"));
+    host.step(10);
+    EXPECT_EQ(calls, 2);
+
+    int repeatingCalls = 0;
+    scene->schedule("self", [&](float) {
+        ++repeatingCalls;
+        scene->unschedule("self");
+    }, 0.1f);
+    host.advance(1.0);
+    EXPECT_EQ(repeatingCalls, 1);
+}
+
+TEST_F(CoreScheduler, ReschedulingTheSameNameUpdatesTheTimerWithoutASecond) {
+    int a = 0, b = 0;
+    scene->schedule("step", [&](float) { ++a; }, 1.0f);
+    host.step(30);
+    scene->schedule("step", [&](float) { ++b; }, 0.5f);  // new callback and interval, count from now
+    EXPECT_EQ(engine().scheduler().timerCount(), 1u);
+    host.step(29);
+    EXPECT_EQ(a + b, 0);
+    host.step(1);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 1);
+    host.step(30);
+    EXPECT_EQ(b, 2);
+
+    // Rescheduling from inside its own callback: still one timer, no double call in that frame.
+    int c = 0;
+    scene->schedule("again", [&](float) {
+        ++c;
+        scene->schedule("again", [&](float) { ++c; }, 0.005f);
+    }, 0.005f);
+    host.step(1);
+    EXPECT_EQ(c, 1);
+    host.step(3);
+    EXPECT_EQ(c, 11);
+}
+
+TEST_F(CoreScheduler, RepeatCountsTheCallsAndTheTimerEndsByItself) {
+    int calls = 0;
+    scene->schedule("three", [&](float) { ++calls; }, 0.1f, 3);
+    host.advance(2.0);
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(scene->isScheduled("three"));
+}
+
+TEST_F(CoreScheduler, TimersOfOneTargetRunInSchedulingOrder) {
+    std::string order;
+    Node* n = Node::create();
+    scene->addChild(n);
+    n->schedule("b", [&](float) { order += 'b'; }, 0.5f);
+    n->schedule("a", [&](float) { order += 'a'; }, 0.5f);
+    n->schedule("c", [&](float) { order += 'c'; }, 0.5f);
+    host.step(30);
+    EXPECT_EQ(order, "bac");
+}
+
+TEST_F(CoreScheduler, UpdatesRunByPriorityThenStartOrder) {
+    std::string order;
+    struct Probe : Node {
+        std::string* out = nullptr;
+        char id = '?';
+        void update(float) override { *out += id; }
+    };
+    auto make = [&](char id, int priority) {
+        auto* p = new Probe();
+        p->out = &order;
+        p->id = id;
+        p->autorelease();
+        scene->addChild(p);
+        p->scheduleUpdate(priority);
+        return p;
+    };
+    make('x', 0);
+    make('y', -1);
+    make('z', 0);
+    make('w', 5);
+    host.step(1);
+    EXPECT_EQ(order, "yxzw");
+}
+
+TEST_F(CoreScheduler, UpdateStartedDuringTheUpdateStepFirstRunsNextFrame) {
+    struct Probe : Node {
+        int calls = 0;
+        void update(float) override { ++calls; }
+    };
+    auto* late = new Probe();
+    late->autorelease();
+    scene->addChild(late);
+    struct Starter : Node {
+        Node* other = nullptr;
+        void update(float) override {
+            other->scheduleUpdate(10);
+            unscheduleUpdate();
+        }
+    };
+    auto* starter = new Starter();
+    starter->autorelease();
+    starter->other = late;
+    scene->addChild(starter);
+    starter->scheduleUpdate(0);
+    host.step(1);
+    EXPECT_EQ(late->calls, 0);
+    host.step(1);
+    EXPECT_EQ(late->calls, 1);
+}
+
+TEST_F(CoreScheduler, NodeBuiltBeforeEnteringKeepsItsTimersUntilItEnters) {
+    int calls = 0;
+    RefPtr<Node> n = Node::create();
+    n->schedule("wait", [&](float) { ++calls; }, 0.5f);
+    host.advance(2.0);  // outside the tree: kept, not running, no time counted
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(n->isScheduled("wait"));
+    scene->addChild(n.get());
+    host.step(29);
+    EXPECT_EQ(calls, 0);
+    host.step(1);
+    EXPECT_EQ(calls, 1);
+
+    // Removal with clean-up ends them; removal without only pauses them.
+    n->removeFromParentAndCleanup(false);
+    host.advance(1.0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(n->isScheduled("wait"));
+    scene->addChild(n.get());
+    n->removeFromParentAndCleanup(true);
+    EXPECT_FALSE(n->isScheduled("wait"));
+    EXPECT_EQ(engine().scheduler().timerCount(), 0u);
+}
+
+TEST_F(CoreScheduler, APlainObjectCanOwnAnUnpausedTimer) {
+    int owner = 0;  // any address serves as a target
+    double elapsed = 0;
+    engine().scheduler().schedule(&owner, "timeout", [&](float dt) {
+        elapsed += dt;
+        if (elapsed >= 3.0 - 1e-6) engine().scheduler().unschedule(&owner, "timeout");
+    }, 1.0f / 60, kRepeatForever, 0, false);
+    host.advance(5.0);
+    EXPECT_NEAR(elapsed, 3.0, 1e-4);
+    EXPECT_FALSE(engine().scheduler().isScheduled(&owner, "timeout"));
+}
