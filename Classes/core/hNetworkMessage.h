@@ -11,6 +11,7 @@
 // arriving on another thread hands its work to the engine thread first.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,9 +109,10 @@ public:
     void sendStringMessage(int code, const std::string& text);
     void MoreGameCall(const std::string& packageName);   // another game's store page
     void WaitDialogCall(bool show);                      // the Java part's waiting dialog
-    // Cloud save upload / download; nothing is sent unless signed in.
-    void GooSavedGame_Save(const std::string& name, const std::string& path);
-    void GooSavedGame_Load(const std::string& name, const std::string& path);
+    // Cloud save upload / download; nothing is sent unless signed in. True
+    // when the request reached the Java part.
+    bool GooSavedGame_Save(const std::string& name, const std::string& path);
+    bool GooSavedGame_Load(const std::string& name, const std::string& path);
 
     // The text of `id` in the current language (empty for an id without text).
     std::string transLanguage(e_transLanguageKind id);
@@ -140,7 +142,7 @@ public:
 
     // The pending start of an online match ("s"): one at a time, run on the
     // next frame whatever scene is running by then.
-    bool IsMatchStartPending() const { return matchStartPending; }
+    bool IsMatchStartPending() const;
     // Replaces the running scene with a new online match (the pending start's
     // target; the argument is ignored).
     void gameStart(float dt);
@@ -151,6 +153,15 @@ public:
     static void M_Create_UUID(char* out);
     // The characters after the fourth "-" of `id` (empty with fewer than four).
     static std::string ShortIdOf(const std::string& id);
+
+    // --- threads -------------------------------------------------------------------
+    // Runs `work` now when called on the engine's thread (or before that thread
+    // is known), else hands it to the engine-thread queue for the next frame.
+    static void RunOnEngineThread(std::function<void()> work);
+    // Names the calling thread as the engine's. The bridge also learns it by
+    // itself at the first frame after its creation.
+    static void MarkEngineThread();
+    static bool IsEngineThread();   // true also while the engine thread is unknown
 
     // Test hook: forgets the instance so the next GetData builds a fresh one
     // (a simulated restart of the process).
@@ -181,8 +192,6 @@ private:
     bool EnemyRematch = false;
     float CurrentVersion = 0;
     bool IsPause = false;
-
-    bool matchStartPending = false;
 };
 
 #undef HNETWORK_VALUE
