@@ -1,0 +1,236 @@
+#include "core_fixture.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "engine/Actions.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+
+using namespace eng;
+using core_test::CoreTest;
+
+class CoreActions : public CoreTest {
+protected:
+    Node* node() {
+        Node* n = Node::create();
+        scene->addChild(n);
+        return n;
+    }
+};
+
+// Each timed action lasting 0.5 s (30 frames): not at its end after 29
+// frames, exactly at its end value after 30, and stopped.
+TEST_F(CoreActions, TimedActionsReachTheirExactEndValuesInTheFrameTheirDurationEnds) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*)> prepare;
+        std::function<Action*()> make;
+        std::function<bool(Node*)> atEnd;
+    };
+    const Vec2 p0(10.1f, 20.3f);
+    Case cases[] = {
+        {"MoveTo", nullptr, [] { return MoveTo::create(0.5, Vec2(123.4f, 567.8f)); },
+         [](Node* n) { return n->getPosition() == Vec2(123.4f, 567.8f); }},
+        {"MoveBy", nullptr, [] { return MoveBy::create(0.5, Vec2(-720, 0.3f)); },
+         [&](Node* n) { return n->getPosition() == p0 + Vec2(-720, 0.3f); }},
+        {"JumpTo", nullptr, [] { return JumpTo::create(0.5, Vec2(300, 40), 10, 2); },
+         [](Node* n) { return n->getPosition() == Vec2(300, 40); }},
+        {"JumpTo own place", nullptr, [&] { return JumpTo::create(0.5, p0, 10, 1); },
+         [&](Node* n) { return n->getPosition() == p0; }},
+        {"BezierTo", nullptr, [] { return BezierTo::create(0.5, {Vec2(0, 500), Vec2(700, 500), Vec2(33.3f, 44.4f)}); },
+         [](Node* n) { return n->getPosition() == Vec2(33.3f, 44.4f); }},
+        {"ScaleTo", nullptr, [] { return ScaleTo::create(0.5, 0.3f); },
+         [](Node* n) { return n->getScaleX() == 0.3f && n->getScaleY() == 0.3f; }},
+        {"ScaleBy", [](Node* n) { n->setScale(0.8f); }, [] { return ScaleBy::create(0.5, 1.5f, 2.0f); },
+         [](Node* n) { return n->getScaleX() == 0.8f * 1.5f && n->getScaleY() == 0.8f * 2.0f; }},
+        {"FadeOut", nullptr, [] { return FadeOut::create(0.5); }, [](Node* n) { return n->getOpacity() == 0; }},
+        {"FadeIn", [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(0.5); },
+         [](Node* n) { return n->getOpacity() == 255; }},
+        {"FadeTo", nullptr, [] { return FadeTo::create(0.5, 190); }, [](Node* n) { return n->getOpacity() == 190; }},
+        {"TintTo", nullptr, [] { return TintTo::create(0.5, Color3B::GRAY); },
+         [](Node* n) { return n->getColor() == Color3B::GRAY; }},
+        {"RotateBy past 360", [](Node* n) { n->setRotation(350); }, [] { return RotateBy::create(0.5, 720); },
+         [](Node* n) { return n->getRotation() == 1070.0f; }},
+        {"RotateTo", [](Node* n) { n->setRotation(350); }, [] { return RotateTo::create(0.5, 10); },
+         [](Node* n) { return n->getRotation() == 10.0f; }},
+        {"RotateYBy", [](Node* n) { n->setRotationY(90); }, [] { return RotateYBy::create(0.5, 90); },
+         [](Node* n) { return n->getRotationY() == 180.0f; }},
+        {"Sequence of two moves", nullptr,
+         [] { return Sequence::create({MoveBy::create(0.2, Vec2(1, 1)), MoveTo::create(0.3, Vec2(5, 5))}); },
+         [](Node* n) { return n->getPosition() == Vec2(5, 5); }},
+        {"Spawn", nullptr,
+         [] { return Spawn::create({ScaleTo::create(0.5, 1.8f), FadeOut::create(0.2)}); },
+         [](Node* n) { return n->getScale() == 1.8f && n->getOpacity() == 0; }},
+        {"Repeat", nullptr, [] { return Repeat::create(MoveBy::create(0.1, Vec2(2, 0)), 5); },
+         [&](Node* n) { return std::fabs(n->getPositionX() - (p0.x + 10)) < 1e-4f; }},
+        {"Blink restores visibility", nullptr, [] { return Blink::create(0.5, 3); },
+         [](Node* n) { return n->isVisible(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = node();
+        n->setPosition(p0);
+        if (c.prepare) c.prepare(n);
+        n->runAction(c.make());
+        host.step(29);
+        EXPECT_FALSE(c.atEnd(n)) << "ended early";
+        EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+        host.step(1);
+        EXPECT_TRUE(c.atEnd(n));
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(CoreActions, ProgressActionsDriveAProgressTimer) {
+    ProgressTimer* p = ProgressTimer::create(Sprite::createBlank(Size(100, 20)));
+    scene->addChild(p);
+    p->runAction(ProgressFromTo::create(10.0, 0, 100));
+    host.advance(5.0);
+    EXPECT_NEAR(p->getPercentage(), 50, 0.01);
+    host.advance(5.0);
+    EXPECT_EQ(p->getPercentage(), 100);
+    p->runAction(ProgressTo::create(1.0, 25));
+    host.advance(1.0);
+    EXPECT_EQ(p->getPercentage(), 25);
+}
+
+TEST_F(CoreActions, ASequenceCallRunsInTheFrameItsCumulativeTimeEnds) {
+    Node* n = node();
+    const unsigned long start = engine().getTotalFrames();
+    std::vector<std::pair<char, unsigned long>> calls;
+    auto mark = [&](char c) { return CallFunc::create([&, c] { calls.push_back({c, engine().getTotalFrames() - start}); }); };
+    n->runAction(Sequence::create({mark('a'), DelayTime::create(1.0), mark('b'), MoveBy::create(0.5, Vec2(1, 0)),
+                                   mark('c'), DelayTime::create(0.1), DelayTime::create(0.15), mark('d')}));
+    host.advance(3.0);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], std::make_pair('a', 1ul));    // the first actions step after runAction
+    EXPECT_EQ(calls[1], std::make_pair('b', 60ul));
+    EXPECT_EQ(calls[2], std::make_pair('c', 90ul));
+    EXPECT_EQ(calls[3], std::make_pair('d', 105ul));
+
+    // Repeated: 0.1 s apart, three times, in frames 6, 12, 18.
+    std::vector<unsigned long> rep;
+    const unsigned long s2 = engine().getTotalFrames();
+    n->runAction(Repeat::create(
+        Sequence::create({DelayTime::create(0.1), CallFunc::create([&] { rep.push_back(engine().getTotalFrames() - s2); })}), 3));
+    host.advance(1.0);
+    EXPECT_EQ(rep, (std::vector<unsigned long>{6, 12, 18}));
+}
+
+TEST_F(CoreActions, RepeatForeverKeepsItsRhythm) {
+    Node* n = node();
+    std::vector<unsigned long> at;
+    const unsigned long start = engine().getTotalFrames();
+    n->runAction(RepeatForever::create(
+        Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { at.push_back(engine().getTotalFrames() - start); })})));
+    host.advance(2.0);
+    EXPECT_EQ(at, (std::vector<unsigned long>{30, 60, 90, 120}));
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(CoreActions, TagsFindAndStopActions) {
+    Node* n = node();
+    Action* a = MoveBy::create(1.0, Vec2(100, 0));
+    a->setTag(7);
+    Action* b = RotateBy::create(1.0, 90);
+    b->setTag(7);
+    Action* c = FadeOut::create(1.0);
+    c->setTag(8);
+    n->runAction(a);
+    n->runAction(b);
+    n->runAction(c);
+    EXPECT_EQ(n->getActionByTag(7), a);
+    EXPECT_EQ(n->getActionByTag(99), nullptr);
+    n->stopActionByTag(7);  // the first of that tag only
+    EXPECT_EQ(n->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(n->getActionByTag(7), b);
+    n->stopAllActionsByTag(7);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+    n->stopAllActions();
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    host.advance(1.0);
+    EXPECT_EQ(n->getPosition(), Vec2());
+    EXPECT_EQ(n->getOpacity(), 255);
+}
+
+TEST_F(CoreActions, RemoveSelfEndsTheSequenceAndCleansTheNode) {
+    Node* n = node();
+    int after = 0;
+    n->schedule("t", [](float) {}, 0.1f);
+    n->runAction(Sequence::create({DelayTime::create(0.2), RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
+    host.advance(1.0);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(engine().actions().size(), 0u);
+    EXPECT_EQ(engine().scheduler().timerCount(), 0u);
+}
+
+TEST_F(CoreActions, ActionsOfANodeOutsideTheSceneWaitUntilItEnters) {
+    RefPtr<Node> n = Node::create();
+    n->runAction(MoveTo::create(0.5, Vec2(50, 0)));
+    host.advance(1.0);
+    EXPECT_EQ(n->getPosition(), Vec2());
+    scene->addChild(n.get());
+    host.advance(0.5);
+    EXPECT_EQ(n->getPosition(), Vec2(50, 0));
+}
+
+TEST_F(CoreActions, ShowHideAndTheBlinkRhythm) {
+    Node* n = node();
+    n->setVisible(false);
+    n->runAction(Sequence::create({Show::create(), DelayTime::create(0.5), Hide::create()}));
+    host.step(1);
+    EXPECT_TRUE(n->isVisible());
+    host.step(30);
+    EXPECT_FALSE(n->isVisible());
+
+    Node* b = node();
+    b->runAction(Blink::create(1.0, 2));  // on 0.25 s, off 0.25 s, twice
+    std::string seen;
+    for (int i = 0; i < 60; i += 15) {
+        host.step(1);
+        seen += b->isVisible() ? '1' : '0';
+        host.step(14);
+    }
+    EXPECT_EQ(seen, "1010");
+    host.step(1);
+    EXPECT_TRUE(b->isVisible());
+}
+
+TEST_F(CoreActions, FrameAnimationShowsEachFrameForItsDelay) {
+    core_test::Assets assets;
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back("fx/f" + std::to_string(i) + ".webp");
+        assets.webp(files.back(), 10 + i, 10);
+    }
+    files.push_back("fx/missing.webp");  // left out
+    Sprite* s = Sprite::create(files[0]);
+    ASSERT_NE(s, nullptr);
+    scene->addChild(s);
+    Animation* anim = Animation::createWithFiles(files, 0.1f, 2);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->frames().size(), 3u);
+    s->runAction(Animate::create(anim));
+    std::string seen;
+    for (int i = 0; i < 6; ++i) {
+        host.step(6);
+        seen += s->getTextureFile().substr(3, 2) + " ";
+    }
+    EXPECT_EQ(seen, "f1 f2 f0 f1 f2 f2 ");
+    EXPECT_EQ(s->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(Animation::createWithFiles({"fx/none.webp"}, 0.1f), nullptr);
+}
+
+TEST_F(CoreActions, RunningTheSameActionTwiceIsRefused) {
+    Node* a = node();
+    Node* b = node();
+    Action* move = MoveBy::create(1.0, Vec2(10, 0));
+    a->runAction(move);
+    b->runAction(move);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    host.advance(1.0);
+    EXPECT_EQ(a->getPosition(), Vec2(10, 0));
+}
