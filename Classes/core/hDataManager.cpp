@@ -607,12 +607,12 @@ void hDataManager::LoadBingosLeftData() {
 }
 
 void hDataManager::LoadNameData() {
-    nameData.clear();
     std::vector<std::uint8_t> bytes;
     if (!readAsset("bingonamedb.csv", bytes)) {
         eng::log("BingoNameDB is not exist");
         return;
     }
+    nameData.clear();
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const char* const end = p + bytes.size();
     int line = 0;
@@ -640,12 +640,12 @@ void hDataManager::LoadNameData() {
 }
 
 void hDataManager::LoadBbobgiData() {
-    bbobgiData.clear();
     std::vector<std::uint8_t> bytes;
     if (!readAsset("bbobgidb.csv", bytes)) {
         eng::log("BbobgiDB is not exist");
         return;
     }
+    bbobgiData.clear();
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const char* const end = p + bytes.size();
     int column = 0;

@@ -74,12 +74,12 @@ void GameHarness::setUp() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "bingo-game-XXXXXX").string();
     char* made = mkdtemp(tmpl.data());
     dir_ = std::string(made ? made : tmpl.c_str()) + "/";
-    pictures_ = dir_ + "pictures/";
-    std::filesystem::create_directories(pictures_);
+    assets_ = dir_ + "assets/";
+    std::filesystem::create_directories(assets_);
 
     eng::Files& files = eng::Files::instance();
     files.setWritablePath(dir_);
-    files.setSearchPaths({pictures_, std::string(BINGO_SOURCE_DIR) + "/assets/"});
+    files.setSearchPaths({assets_, std::string(BINGO_SOURCE_DIR) + "/assets/"});
     eng::Settings::instance().reload();
     eng::TextureCache::instance().clear();
     eng::TaskQueue::instance().clear();
@@ -179,10 +179,21 @@ void GameHarness::writePlistFile(const std::string& name, const std::map<std::st
 }
 
 void GameHarness::addPicture(const std::string& name, int width, int height) const {
-    std::filesystem::path p(pictures_ + name);
+    addAsset(name, pngHeader(width, height));
+}
+
+void GameHarness::addAsset(const std::string& name, const std::string& bytes) const {
+    std::filesystem::path p(assets_ + name);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << pngHeader(width, height);
+    out << bytes;
+}
+
+void GameHarness::addAssetFromFile(const std::string& name, const std::string& sourcePath) const {
+    std::ifstream in(sourcePath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    addAsset(name, bytes.str());
 }
 
 int GameHarness::logCount(const std::string& text) const {

@@ -13,8 +13,8 @@
 //
 // What a new harness sets up (see tests/README.md):
 // - a fresh writable directory (removed at the end) holding the saved game and
-//   the settings store; the game's asset folder `assets/` and a per-test
-//   picture folder on the search path;
+//   the settings store; a per-test asset folder and the game's `assets/` on
+//   the search path;
 // - the recording Java backend and the recording audio backend;
 // - the game's random generator seeded (Options::seed) and the C library's
 //   48-bit generator too, a manual wall clock (Options::startTime, UTC);
@@ -113,9 +113,15 @@ public:
     // Writes a property list of string entries (a saved game or a cloud copy).
     void writePlistFile(const std::string& name, const std::map<std::string, std::string>& entries) const;
 
+    // The per-test asset folder comes first on the search path, before the
+    // game's assets/: what is put there hides the shipped file of that name.
     // A picture the game may ask for ("gdpr/board.webp"): a valid PNG header of
-    // that pixel size, in the per-test picture folder (found before assets/).
+    // that pixel size (the engine reads picture headers only).
     void addPicture(const std::string& name, int width, int height) const;
+    // Any asset by its bytes, or copied from a file (a fixture).
+    void addAsset(const std::string& name, const std::string& bytes) const;
+    void addAssetFromFile(const std::string& name, const std::string& sourcePath) const;
+    const std::string& assetDir() const { return assets_; }
 
     // --- the outside world -----------------------------------------------------
     eng::Settings& settings() { return eng::Settings::instance(); }
@@ -134,7 +140,7 @@ private:
 
     Options options_;
     std::string dir_;
-    std::string pictures_;
+    std::string assets_;
     std::unique_ptr<eng::LogCapture> log_;
     std::shared_ptr<eng::ManualClock> clock_;
     std::unique_ptr<eng::Host> host_;
