@@ -1,0 +1,236 @@
+#include "core_fixture.h"
+
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/Menu.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+
+using namespace eng;
+using core_test::CoreTest;
+
+class CoreInput : public CoreTest {
+protected:
+    // A 100 x 100 button centred on `at`, alone in its menu.
+    MenuItem* button(Node* parent, const Vec2& at, std::string* log, const std::string& id, int z = 0) {
+        auto* item = MenuItemSprite::create(Sprite::createBlank(Size(100, 100)), [log, id](MenuItem*) { *log += id; });
+        Menu* m = Menu::create({item});
+        m->setPosition(at);
+        parent->addChild(m, z, id + "menu");
+        item->setName(id);
+        return item;
+    }
+    // A popup: a layer with a full-screen veil (a button without action) and one button.
+    Layer* popup(std::string* log) {
+        Layer* p = Layer::create();
+        auto* veil = MenuItemSprite::create(ColorLayer::create(Color4B(0, 0, 0, 190)));
+        Menu* veilMenu = Menu::create({veil});
+        veilMenu->setPosition(360, 640);
+        p->addChild(veilMenu);
+        button(p, Vec2(360, 300), log, "ok");
+        scene->addChild(p, 10, "popup");
+        return p;
+    }
+    KeyListener* keys(Node* n, std::string* log, const std::string& id) {
+        auto* l = KeyListener::create();
+        l->onKeyReleased = [log, id](KeyCode k) {
+            if (k == KeyCode::Back) *log += id;
+        };
+        n->addKeyListener(l);
+        return l;
+    }
+};
+
+TEST_F(CoreInput, TheTopMostMenuSwallowsAndTouchesOffItsItemsFallThrough) {
+    std::string log;
+    Layer* screen = Layer::create();
+    scene->addChild(screen);
+    button(screen, Vec2(360, 640), &log, "A");
+    button(screen, Vec2(100, 100), &log, "B");
+    button(screen, Vec2(360, 660), &log, "C", 1);  // overlaps A, drawn above it
+    host.tapAt(Vec2(360, 600));  // only under A
+    host.tapAt(Vec2(360, 700));  // under both: C is on top
+    host.tapAt(Vec2(100, 100));
+    host.tapAt(Vec2(600, 1000)); // on nothing
+    EXPECT_EQ(log, "ACB");
+
+    // A plain listener below the menus gets only what no menu claimed.
+    std::string below;
+    auto* l = TouchListener::create();
+    l->onTouchBegan = [&](const Touch&) { below += 'x'; return true; };
+    Node* back = Node::create();
+    scene->addChild(back, -1);
+    back->addTouchListener(l);
+    host.tapAt(Vec2(600, 1000));
+    host.tapAt(Vec2(100, 100));
+    EXPECT_EQ(below, "x");
+    EXPECT_EQ(log, "ACBB");
+}
+
+TEST_F(CoreInput, APopupVeilKeepsTheScreenBelowFromBeingTouched) {
+    std::string log;
+    button(scene, Vec2(360, 640), &log, "screen");
+    Layer* p = popup(&log);
+    host.tapAt(Vec2(360, 640));  // the veil covers the screen's button
+    host.tapAt(Vec2(360, 300));
+    EXPECT_EQ(log, "ok");
+    EXPECT_TRUE(host.tap("popup/okmenu/ok"));
+    EXPECT_EQ(log, "okok");
+
+    p->setVisible(false);        // an invisible popup takes no touches
+    host.tapAt(Vec2(360, 640));
+    EXPECT_EQ(log, "okokscreen");
+    p->removeFromParent();
+    host.tapAt(Vec2(360, 640));
+    EXPECT_EQ(log, "okokscreenscreen");
+    EXPECT_FALSE(host.tap("popup/okmenu/ok"));
+}
+
+TEST_F(CoreInput, ButtonsFireOnTouchEndInsideOnly) {
+    std::string log;
+    MenuItem* a = button(scene, Vec2(360, 640), &log, "A");
+    host.touchDown(Vec2(360, 640));
+    EXPECT_EQ(log, "");
+    EXPECT_TRUE(a->isSelected());
+    host.touchMove(Vec2(600, 640));  // slid off: released, not fired
+    EXPECT_FALSE(a->isSelected());
+    host.touchUp(Vec2(600, 640));
+    EXPECT_EQ(log, "");
+    host.touchDown(Vec2(360, 640));
+    host.touchMove(Vec2(600, 640));
+    host.touchMove(Vec2(370, 650));  // back on it
+    host.touchUp(Vec2(370, 650));
+    EXPECT_EQ(log, "A");
+
+    a->setEnabled(false);           // a disabled item takes nothing
+    host.tapAt(Vec2(360, 640));
+    a->setEnabled(true);
+    static_cast<Menu*>(a->getParent())->setEnabled(false);
+    host.tapAt(Vec2(360, 640));
+    EXPECT_EQ(log, "A");
+}
+
+TEST_F(CoreInput, PressedButtonsShowTheGreyTintAndTheSenderReachesTheHandler) {
+    Sprite* pic = Sprite::createBlank(Size(100, 100));
+    int seen = -1;
+    auto* item = MenuItemSprite::create(pic, [&](MenuItem* sender) { seen = sender->getUserData(); });
+    item->setUserData(613);
+    Menu* m = Menu::create({item});
+    m->setPosition(200, 200);
+    scene->addChild(m);
+    host.touchDown(Vec2(200, 200));
+    EXPECT_EQ(pic->getColor(), Color3B(166, 166, 166));
+    host.touchUp(Vec2(200, 200));
+    EXPECT_EQ(pic->getColor(), Color3B::WHITE);
+    EXPECT_EQ(seen, 613);
+
+    // Tinting the item greys its picture through the cascade.
+    item->setColor(Color3B::GRAY);
+    EXPECT_EQ(pic->getDisplayedColor(), Color3B::GRAY);
+    m->setOpacity(0);
+    EXPECT_EQ(pic->getDisplayedOpacity(), 0);
+}
+
+TEST_F(CoreInput, ToggleAdvancesItsStateBeforeTheCallback) {
+    std::vector<unsigned> seen;
+    auto* on = MenuItemSprite::create(Sprite::createBlank(Size(80, 40)));
+    auto* off = MenuItemSprite::create(Sprite::createBlank(Size(80, 40)));
+    auto* t = MenuItemToggle::create([&](MenuItem* s) { seen.push_back(static_cast<MenuItemToggle*>(s)->getSelectedIndex()); },
+                                     {on, off});
+    Menu* m = Menu::create({t});
+    m->setPosition(300, 300);
+    scene->addChild(m);
+    host.tapAt(Vec2(300, 300));
+    host.tapAt(Vec2(300, 300));
+    EXPECT_EQ(seen, (std::vector<unsigned>{1, 0}));
+    EXPECT_TRUE(on->isVisible());
+    EXPECT_FALSE(off->isVisible());
+}
+
+TEST_F(CoreInput, BackReachesEveryListenerTopMostFirstAndIsNeverSwallowed) {
+    std::string log;
+    Layer* screen = Layer::create();
+    scene->addChild(screen);
+    keys(screen, &log, "S");
+    Layer* p = Layer::create();
+    screen->addChild(p, 10);
+    keys(p, &log, "P");
+    host.back();
+    EXPECT_EQ(log, "PS");
+
+    // A listener added during the dispatch waits for the next press; one
+    // removed during it is not called.
+    log.clear();
+    Layer* later = nullptr;
+    KeyListener* screenKeys = nullptr;
+    auto* l = KeyListener::create();
+    l->onKeyReleased = [&](KeyCode) {
+        log += 'Q';
+        if (!later) {
+            later = Layer::create();
+            screen->addChild(later, 20);
+            keys(later, &log, "N");
+        }
+    };
+    Layer* q = Layer::create();
+    screen->addChild(q, 15);
+    q->addKeyListener(l);
+    host.back();
+    EXPECT_EQ(log, "QPS");
+    log.clear();
+    host.back();
+    EXPECT_EQ(log, "NQPS");
+
+    log.clear();
+    screenKeys = KeyListener::create();
+    screenKeys->onKeyReleased = [&](KeyCode) { log += 'T'; };
+    screen->addKeyListener(screenKeys);
+    auto* remover = KeyListener::create();
+    remover->onKeyReleased = [&](KeyCode) {
+        log += 'R';
+        screen->removeListener(screenKeys);
+        p->removeFromParent();  // its listener goes with its clean-up
+    };
+    later->addKeyListener(remover);
+    host.back();
+    EXPECT_EQ(log, "NRQS");
+}
+
+TEST_F(CoreInput, ListenersOfNodesOutsideTheRunningSceneHearNothing) {
+    std::string log;
+    RefPtr<Layer> loose = Layer::create();
+    keys(loose.get(), &log, "L");
+    auto* t = TouchListener::create();
+    t->onTouchBegan = [&](const Touch&) { log += 't'; return true; };
+    loose->addTouchListener(t);
+    host.back();
+    host.tapAt(Vec2(10, 10));
+    EXPECT_EQ(log, "");
+    scene->addChild(loose.get());
+    host.back();
+    host.tapAt(Vec2(10, 10));
+    EXPECT_EQ(log, "Lt");
+    loose->removeFromParent();
+    EXPECT_EQ(engine().input().keyListenerCount(), 0u);
+    EXPECT_EQ(engine().input().touchListenerCount(), 0u);  // removal with clean-up unbinds them
+}
+
+TEST_F(CoreInput, ClaimedTouchFollowsItsListenerUntilTheEnd) {
+    std::string log;
+    auto* l = TouchListener::create();
+    l->setSwallowTouches(true);
+    l->onTouchBegan = [&](const Touch&) { log += 'b'; return true; };
+    l->onTouchMoved = [&](const Touch& t) { log += t.getDelta().x > 0 ? 'm' : '?'; };
+    l->onTouchEnded = [&](const Touch& t) { log += t.getStartLocation() == Vec2(10, 10) ? 'e' : '?'; };
+    scene->addTouchListener(l);
+    auto* under = TouchListener::create();
+    under->onTouchBegan = [&](const Touch&) { log += 'u'; return true; };
+    Node* low = Node::create();
+    scene->addChild(low, -5);
+    low->addTouchListener(under);
+    host.touchDown(Vec2(10, 10));
+    host.touchMove(Vec2(20, 10));
+    host.touchUp(Vec2(30, 10));
+    EXPECT_EQ(log, "bme");
+}
