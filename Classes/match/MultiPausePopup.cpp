@@ -57,6 +57,7 @@ void MultiPausePopup::UISet() {
     auto button = [&](const std::string& file, int id, float y, int z, const std::string& name) {
         eng::MenuItemSprite* item = eng::MenuItemSprite::create(Picture(file, eng::Size(300, 90)), callback);
         item->setUserData(id);
+        item->setName("item");
         item->setPosition(bs.width * 0.5f, bs.height * y);
         board->addChild(eng::Menu::create({item}), z, name);
     };

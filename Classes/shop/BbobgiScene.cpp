@@ -62,6 +62,7 @@ void BbobgiScene::BbobgiSceneUISet() {
         Picture("machine/button_pass.webp", eng::Size(200, 90)),
         [this](eng::MenuItem* sender) { BbobgiUICallBack(sender); });
     pass->setUserData(kPass);
+    pass->setName("item");
     eng::Menu* menu = eng::Menu::create({pass});
     menu->setPosition(583.2f, 166.4f);
     addChild(menu, 0, "passButton");

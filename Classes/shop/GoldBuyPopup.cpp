@@ -75,6 +75,7 @@ void GoldBuyPopup::GoldBuyUISet() {
         eng::MenuItemSprite* item = eng::MenuItemSprite::create(Picture(file, fallback), callback);
         item->setUserData(id);
         item->setPosition(pos);
+        item->setName("item");
         eng::Menu* menu = eng::Menu::create({item});
         panel->addChild(menu, 0, name);
         return item;

@@ -78,6 +78,7 @@ void ShopScene::ShopUISet() {
         eng::MenuItemSprite* item = eng::MenuItemSprite::create(Picture(file, fallback), callback);
         item->setUserData(id);
         item->setPosition(pos);
+        item->setName("item");
         parent->addChild(eng::Menu::create({item}), 0, name);
         return item;
     };
