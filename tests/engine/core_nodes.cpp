@@ -1,0 +1,273 @@
+#include "core_fixture.h"
+
+#include <filesystem>
+
+#include "engine/Actions.h"
+#include "engine/DigitLabel.h"
+#include "engine/Input.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/ProgressTimer.h"
+#include "engine/ScrollView.h"
+#include "engine/Sprite.h"
+
+using namespace eng;
+using core_test::Assets;
+using core_test::CoreTest;
+
+class CoreNodes : public CoreTest {};
+
+TEST_F(CoreNodes, ChildrenAreOrderedByZThenArrivalAndLookupTakesTheFirst) {
+    Node* p = Node::create();
+    scene->addChild(p);
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    Node* d = Node::create();
+    p->addChild(a, 1, "x");
+    p->addChild(b, 0, "x");
+    p->addChild(c, -1, 5);
+    p->addChild(d, 1, 5);
+    EXPECT_EQ(p->getChildren(), (std::vector<Node*>{c, b, a, d}));
+    EXPECT_EQ(p->getChildByName("x"), b);   // first in child order
+    EXPECT_EQ(p->getChildByTag(5), c);
+    EXPECT_EQ(p->getChildByName("none"), nullptr);
+    EXPECT_EQ(a->getTag(), kTagInvalid);
+    EXPECT_EQ(a->getUserData(), 0);
+    b->setLocalZOrder(1);                   // re-filed as the newest of z 1
+    EXPECT_EQ(p->getChildren(), (std::vector<Node*>{c, a, d, b}));
+
+    // Draw order: z < 0 before the parent, then the parent, then the rest.
+    struct Order : NullRenderer {
+        std::vector<const Node*> seen;
+        void visitNode(const Node& n, const Affine&) override { seen.push_back(&n); }
+    };
+    auto rec = std::make_unique<Order>();
+    Order* order = rec.get();
+    engine().setRenderer(std::move(rec));
+    d->setVisible(false);
+    host.step(1);
+    EXPECT_EQ(order->seen, (std::vector<const Node*>{scene, c, p, a, b}));
+}
+
+TEST_F(CoreNodes, RemovalWithCleanupStopsTheSubtreesActionsTimersAndListeners) {
+    RefPtr<Node> popup = Node::create();
+    Node* inner = Node::create();
+    popup->addChild(inner);
+    scene->addChild(popup.get());
+    int fired = 0;
+    inner->schedule("t", [&](float) { ++fired; }, 0.1f);
+    inner->runAction(MoveBy::create(1, Vec2(10, 0)));
+    auto* keys = KeyListener::create();
+    keys->onKeyReleased = [&](KeyCode) { ++fired; };
+    inner->addKeyListener(keys);
+    popup->removeFromParentAndCleanup(true);
+    EXPECT_FALSE(inner->isRunning());
+    scene->addChild(popup.get());  // kept alive and back: nothing of the old life comes back
+    host.advance(1.0);
+    host.back();
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(inner->getPosition(), Vec2());
+    EXPECT_EQ(engine().input().keyListenerCount(), 0u);
+}
+
+TEST_F(CoreNodes, OpacityAndColourCascadeOnlyWhereTheParentAsks) {
+    Sprite* card = Sprite::createBlank(Size(10, 10));
+    card->setOpacity(0);
+    Sprite* cell = Sprite::createBlank(Size(5, 5));
+    card->addChild(cell);
+    scene->addChild(card);
+    EXPECT_EQ(cell->getDisplayedOpacity(), 255);  // a sprite at 0 still shows its children
+    card->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(cell->getDisplayedOpacity(), 0);
+    card->setOpacity(128);
+    cell->setOpacity(128);
+    EXPECT_EQ(cell->getDisplayedOpacity(), 64);
+    card->setColor(Color3B(0, 128, 255));
+    EXPECT_EQ(cell->getDisplayedColor(), Color3B::WHITE);
+    card->setCascadeColorEnabled(true);
+    EXPECT_EQ(cell->getDisplayedColor(), Color3B(0, 128, 255));
+}
+
+TEST_F(CoreNodes, PlacementFollowsAnchorScaleAndRotation) {
+    Sprite* s = Sprite::createBlank(Size(100, 50));
+    s->setPosition(360, 640);
+    scene->addChild(s);
+    EXPECT_EQ(s->getBoundingBox(), Rect(310, 615, 100, 50));  // centred by default
+    s->setAnchorPoint(Vec2(0, 0.5f));
+    EXPECT_EQ(s->getBoundingBox(), Rect(360, 615, 100, 50));
+    s->setScale(2);
+    EXPECT_EQ(s->getBoundingBox(), Rect(360, 590, 200, 100));
+    Node* child = Node::create();
+    child->setPosition(100, 50);  // the sprite's top-right corner
+    s->addChild(child);
+    EXPECT_TRUE(child->convertToWorldSpace(Vec2()).fuzzyEquals(Vec2(560, 690)));
+    EXPECT_TRUE(s->convertToNodeSpace(Vec2(560, 690)).fuzzyEquals(Vec2(100, 50)));
+    s->setScale(1);
+    s->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    s->setRotation(90);  // clockwise: the right edge points down
+    EXPECT_TRUE(child->convertToWorldSpace(Vec2()).fuzzyEquals(Vec2(385, 590), 1e-3f));
+    s->setRotation(450);
+    EXPECT_EQ(s->getRotation(), 450.0f);  // kept as given
+    s->setRotation(0);
+    s->setRotationY(90);                   // edge-on: nothing to hit
+    EXPECT_NEAR(s->getBoundingBox().size.width, 0, 1e-3);
+}
+
+TEST_F(CoreNodes, SpritesSniffTheFormatFromTheContentAndReadTheSizeFromTheHeader) {
+    Assets assets;
+    assets.png("a/png.png", 64, 32);
+    assets.write("a/lossy.webp", core_test::webpLossy(300, 200));
+    assets.write("a/lossless.webp", core_test::webpLossless(17, 9));
+    assets.write("a/extended.webp", core_test::webpExtended(720, 1280));
+    assets.png("a/really_png.webp", 5, 6);  // the extension lies
+    struct Case { const char* file; float w, h; ImageFormat f; };
+    for (Case c : {Case{"a/png.png", 64, 32, ImageFormat::Png}, Case{"a/lossy.webp", 300, 200, ImageFormat::WebP},
+                   Case{"a/lossless.webp", 17, 9, ImageFormat::WebP}, Case{"a/extended.webp", 720, 1280, ImageFormat::WebP},
+                   Case{"a/really_png.webp", 5, 6, ImageFormat::Png}}) {
+        SCOPED_TRACE(c.file);
+        Sprite* s = Sprite::create(c.file);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getContentSize(), Size(c.w, c.h));
+        EXPECT_EQ(s->getTexture()->getFormat(), c.f);
+        EXPECT_EQ(s->getTextureFile(), c.file);
+    }
+    // Absolute paths work as they are.
+    EXPECT_NE(Sprite::create(assets.dir() + "a/png.png"), nullptr);
+}
+
+TEST_F(CoreNodes, MissingOrUndecodablePicturesGiveNullAndAreNotCached) {
+    Assets assets;
+    LogCapture logs;
+    EXPECT_EQ(Sprite::create("later.webp"), nullptr);
+    EXPECT_TRUE(logs.contains("texture: cannot load later.webp"));
+    assets.write("junk.webp", {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'});
+    assets.write("empty.png", {});
+    EXPECT_EQ(Sprite::create("junk.webp"), nullptr);
+    EXPECT_EQ(Sprite::create("empty.png"), nullptr);
+    EXPECT_EQ(TextureCache::instance().size(), 0u);
+    assets.webp("later.webp", 8, 8);  // appears afterwards: loads now
+    Sprite* s = Sprite::create("later.webp");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(TextureCache::instance().isCached("later.webp"));
+
+    // A failed change of image keeps the old one.
+    EXPECT_FALSE(s->setTexture("gone.webp"));
+    EXPECT_EQ(s->getTextureFile(), "later.webp");
+}
+
+TEST_F(CoreNodes, TextureRectangleSetsTheContentSizeAndBlankSpritesTakeASize) {
+    Assets assets;
+    assets.webp("strip.webp", 100, 500);
+    Sprite* s = Sprite::create("strip.webp", Rect(0, 100, 100, 100));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(100, 100));
+    s->setTextureRect(Rect(0, 400, 100, 50));
+    EXPECT_EQ(s->getContentSize(), Size(100, 50));
+    EXPECT_TRUE(s->setTexture("strip.webp"));
+    EXPECT_EQ(s->getTextureRect(), Rect(0, 0, 100, 500));
+
+    Sprite* blank = Sprite::createBlank(Size(720, 1280), Color3B::BLACK);
+    EXPECT_EQ(blank->getContentSize(), Size(720, 1280));
+    EXPECT_EQ(blank->getColor(), Color3B::BLACK);
+    EXPECT_EQ(blank->getTextureFile(), "");
+}
+
+TEST_F(CoreNodes, LabelsMeasureDeterministicallyAndWrap) {
+    Label* l = Label::createWithSystemFont("Hello", "Helvetica", 20);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->getContentSize(), Size(50, 25));
+    EXPECT_TRUE(l->isSystemFont());
+    l->setString("\xED\x95\x9C\xEA\xB8\x80 ok");  // two Hangul syllables count full width
+    EXPECT_FLOAT_EQ(l->getContentSize().width, 20 + 20 + 10 + 10 + 10);
+    l->setFontSize(40);
+    EXPECT_EQ(l->getFontSize(), 40);
+    EXPECT_FLOAT_EQ(l->getContentSize().height, 50);
+
+    Label* w = Label::createWithTTF("one two three\nfour", "fonts/arial.ttf", 10, Size(30, 0));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->getLines(), (std::vector<std::string>{"one", "two", "three", "four"}));
+    EXPECT_EQ(w->getContentSize(), Size(30, 50));
+    w->setDimensions(0, 0);
+    w->setMaxLineWidth(0);
+    EXPECT_EQ(w->getLineCount(), 2u);
+    EXPECT_FLOAT_EQ(w->getContentSize().width, 65);
+    w->setString("");
+    EXPECT_EQ(w->getContentSize(), Size(0, 12.5f));
+    w->setString("abcdefghij");
+    w->setMaxLineWidth(20);  // a word longer than the width breaks between characters
+    EXPECT_EQ(w->getLines(), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+}
+
+TEST_F(CoreNodes, DigitLabelsUseTheGlyphPicture) {
+    Assets assets;
+    assets.webp("ingame/num_end.webp", 29 * 10, 38);
+    DigitLabel* d = DigitLabel::create("12", "ingame/num_end.webp", 29, 38);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->getContentSize(), Size(58, 38));
+    EXPECT_EQ(d->getAnchorPoint(), Vec2::ANCHOR_MIDDLE);
+    d->setString("1,000");
+    EXPECT_EQ(d->getString(), "1,000");
+    EXPECT_EQ(d->getContentSize().width, 5 * 29);
+    EXPECT_EQ(d->glyphIndex('9'), 9);
+    EXPECT_EQ(d->glyphIndex(','), -1);  // keeps its slot, draws nothing
+    EXPECT_EQ(DigitLabel::create("1", "ingame/missing.webp", 29, 38), nullptr);
+    EXPECT_EQ(DigitLabel::create("1", "ingame/num_end.webp", 0, 38), nullptr);
+}
+
+TEST_F(CoreNodes, ProgressTimerClampsAndRevealsBarsFromTheMidpoint) {
+    ProgressTimer* p = ProgressTimer::create(Sprite::createBlank(Size(200, 40)));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->getType(), ProgressType::Radial);
+    EXPECT_EQ(p->getPercentage(), 0);
+    p->setPercentage(150);
+    EXPECT_EQ(p->getPercentage(), 100);
+    p->setPercentage(-3);
+    EXPECT_EQ(p->getPercentage(), 0);
+    p->setType(ProgressType::Bar);
+    p->setMidpoint(Vec2(0, 0.5f));
+    p->setBarChangeRate(Vec2(1, 0));
+    p->setPercentage(25);
+    EXPECT_EQ(p->barVisibleRect(), Rect(0, 0, 50, 40));
+    p->setMidpoint(Vec2(0, 0));
+    p->setBarChangeRate(Vec2(1, 1));
+    p->setPercentage(50);
+    EXPECT_EQ(p->barVisibleRect(), Rect(0, 0, 100, 20));
+    EXPECT_EQ(ProgressTimer::create(nullptr), nullptr);
+}
+
+TEST_F(CoreNodes, HostFindsNodesByPathAndDumpsTheTree) {
+    Node* bg = Sprite::createBlank(Size(720, 1280));
+    scene->addChild(bg, 0, "bg");
+    Label* title = Label::createWithSystemFont("Hi", "Helvetica", 20);
+    title->setUserData(7);
+    bg->addChild(title, 0, "title");
+    EXPECT_EQ(host.find("bg/title"), title);
+    EXPECT_EQ(host.find("/bg/title"), title);
+    EXPECT_EQ(host.find(""), scene);
+    EXPECT_EQ(host.find("bg/nothing"), nullptr);
+    std::string dump = host.dump();
+    EXPECT_NE(dump.find("  name=\"bg\" tag=-1 ud=0 vis=1 op=255 col=255,255,255 pos=0,0 tex=\"\""), std::string::npos);
+    EXPECT_NE(dump.find("    name=\"title\" tag=-1 ud=7 vis=1 op=255 col=255,255,255 pos=0,0 text=\"Hi\""),
+              std::string::npos);
+}
+
+TEST_F(CoreNodes, ScrollViewMovesItsContainerWithinRange) {
+    ScrollView* v = ScrollView::create(Size(694, 514));
+    v->setPosition(13, 13);
+    scene->addChild(v);
+    v->setInnerContainerSize(Size(694, 2000));
+    Node* text = Node::create();
+    v->addChild(text, 0, "text");
+    EXPECT_EQ(text->getParent(), v->getInnerContainer());
+    EXPECT_EQ(v->getInnerContainer()->getPositionY(), 514 - 2000);  // top shown
+    host.touchDown(Vec2(300, 100));
+    host.touchMove(Vec2(300, 400));  // drag up by 300
+    host.touchUp(Vec2(300, 400));
+    EXPECT_EQ(v->getInnerContainer()->getPositionY(), 514 - 2000 + 300);
+    v->scrollBy(100000);
+    EXPECT_EQ(v->getInnerContainer()->getPositionY(), 0);
+    EXPECT_FLOAT_EQ(v->getScrollPercent(), 1);
+    v->jumpToTop();
+    EXPECT_FLOAT_EQ(v->getScrollPercent(), 0);
+}
