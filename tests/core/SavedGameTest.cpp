@@ -368,6 +368,33 @@ TEST_F(SavedGame, OwedSaveUploadsWhenADroppedSaveAskedForIt) {
     EXPECT_EQ(uploads(), 2u);
 }
 
+TEST_F(SavedGame, CloudRoadWithTheJavaPartAnsweringOnALaterFrame) {
+    ASSERT_TRUE(game.launch());
+    bingo_host::JavaStandIn& java = game.javaPart();
+    java.reportSignIn(true);
+    java.reportCloudReady();
+    game.step();
+
+    // A purchase credits the gold and saves everything with an upload.
+    java.completePurchase(0);
+    EXPECT_EQ(data()->GetGold(), 13600);
+    EXPECT_EQ(java.uploads(), 1);
+    ASSERT_TRUE(saved()->isSaving);
+
+    // A save asked for before the upload's end is owed, not lost.
+    data()->SetTicket(99);
+    saved()->GameDataSave(eDataKind_Ticket, 99, false);
+    EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], "50");
+
+    game.step();  // the Java part reports the upload's end
+    EXPECT_FALSE(saved()->isSaving);
+    EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], "99");
+    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "13600");
+    EXPECT_EQ(java.uploads(), 1);
+    // What the Java part holds as the cloud save is the file of the first upload.
+    EXPECT_EQ(java.cloudSnapshot().at("eDataKind_Gold"), "13600");
+}
+
 TEST_F(SavedGame, LockIsNeverKeptWithoutAnUploadHandedToJava) {
     struct Case { bool signedIn, cloudReady, upload, methodMissing; };
     for (const Case& c : {Case{false, true, true, false}, Case{true, false, true, false},

@@ -101,6 +101,7 @@ void GameHarness::setUp() {
 }
 
 GameHarness::~GameHarness() {
+    javaPart_.reset();
     host_.reset();  // destroys the application, resets the engine
     forgetGameSingletons();
     eng::Engine::instance().reset();
@@ -134,6 +135,7 @@ bool GameHarness::launch() {
 }
 
 void GameHarness::restart() {
+    javaPart_.reset();
     host_.reset();
     forgetGameSingletons();
     eng::Engine::instance().reset();
@@ -142,6 +144,16 @@ void GameHarness::restart() {
     eng::Java::setBackend(nullptr);
     eng::Audio::setBackend(nullptr);
     host_ = std::make_unique<eng::Host>();
+}
+
+bingo_host::JavaStandIn& GameHarness::javaPart() {
+    if (!javaPart_) javaPart_ = std::make_unique<bingo_host::JavaStandIn>();
+    return *javaPart_;
+}
+
+bingo_host::JavaStandIn& GameHarness::javaPart(const bingo_host::JavaStandIn::Options& options) {
+    javaPart_ = std::make_unique<bingo_host::JavaStandIn>(options);
+    return *javaPart_;
 }
 
 bool GameHarness::fileExists(const std::string& name) const {

@@ -40,6 +40,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/Settings.h"
+#include "host/JavaStandIn.h"
 
 namespace bingo_test {
 
@@ -126,6 +127,10 @@ public:
     // --- the outside world -----------------------------------------------------
     eng::Settings& settings() { return eng::Settings::instance(); }
     eng::RecordingJava& java() const { return *eng::Java::recording(); }
+    // The Java part that answers like the real one (purchases, cloud saves,
+    // reports); made on first use, gone at a restart (make it again then).
+    bingo_host::JavaStandIn& javaPart();
+    bingo_host::JavaStandIn& javaPart(const bingo_host::JavaStandIn::Options& options);
     std::vector<eng::JavaCall> javaCalls(const std::string& method) const { return java().callsTo(method); }
     eng::RecordingAudio& audio() const { return *eng::Audio::recording(); }
     eng::LogCapture& log() { return *log_; }
@@ -144,6 +149,7 @@ private:
     std::unique_ptr<eng::LogCapture> log_;
     std::shared_ptr<eng::ManualClock> clock_;
     std::unique_ptr<eng::Host> host_;
+    std::unique_ptr<bingo_host::JavaStandIn> javaPart_;
 };
 
 }  // namespace bingo_test
