@@ -125,12 +125,16 @@ public:
     InGame() = default;
 
 private:
+    eng::Sprite* background = nullptr;   // the screen's background picture
+
     void RunBallStep();
+    void StartEndCount();
+    void DaubHalfway(int card, int cell, eng::Node* button);
+    void DaubFinish(int card, int cell);
     void ShowTray();
     void CallersTurn();
     bool ContinueBallsSpent() const;
     void HintCell(int card, int number);
     void ItemFlourish();
     void ClearBackFlagsAndSet(int flag);
-    eng::Sprite* GameBackground() const;
 };

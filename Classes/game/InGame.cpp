@@ -1,0 +1,811 @@
+#include "game/InGame.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/hDataManager.h"
+#include "core/hDatahandler.h"
+#include "core/hNetworkMessage.h"
+#include "core/hSound.h"
+#include "engine/Actions.h"
+#include "engine/DigitLabel.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
+#include "engine/Sprite.h"
+#include "game/BallStepper.h"
+#include "game/CardDealer.h"
+#include "game/GameLayout.h"
+#include "game_popups/PausePopup.h"
+
+using eng::Color3B;
+using eng::Node;
+using eng::Size;
+using eng::Sprite;
+using eng::Vec2;
+
+namespace {
+
+constexpr float W = GameLayout::kDesignWidth;
+constexpr float H = GameLayout::kDesignHeight;
+
+constexpr int kIdBingo = 600;
+constexpr int kIdAuto = 604;
+constexpr int kIdRightArrow = 602;
+constexpr int kIdLeftArrow = 603;
+constexpr int kIdPause = 613;
+constexpr int kIdPower = 614;
+
+const char* const kClick = "sound/ogg/bingo_01.ogg";
+const char* const kDaubSound = "sound/ogg/bingo_06.ogg";
+
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* fmt, ...) {
+    char buf[64];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    return buf;
+}
+
+// A picture, or null when the file cannot be loaded (the texture cache has
+// logged it); callers then add nothing.
+Sprite* Picture(const std::string& file) { return Sprite::create(file); }
+
+// A picture that holds other elements. When its file cannot be loaded an
+// invisible stand-in of `fallback` size takes its place, so the elements it
+// carries and the names other routines look up still exist.
+Sprite* Holder(const std::string& file, const Size& fallback) {
+    if (Sprite* s = Sprite::create(file)) return s;
+    eng::log("InGame: %s missing, using an empty holder", file.c_str());
+    Sprite* s = Sprite::create();
+    s->setTextureRect(eng::Rect(0, 0, fallback.width, fallback.height));
+    s->setOpacity(0);
+    return s;
+}
+
+// Adds `child` to `parent` when both exist. Returns the child.
+template <class T>
+T* Add(Node* parent, T* child, const Vec2& at, int z = 0, const std::string& name = "") {
+    if (!parent || !child) return child;
+    child->setPosition(at);
+    if (name.empty()) parent->addChild(child, z);
+    else parent->addChild(child, z, name);
+    return child;
+}
+
+eng::DigitLabel* Digits(const std::string& text, const std::string& glyphs, int gw, int gh) {
+    eng::DigitLabel* label = eng::DigitLabel::create(text, glyphs, gw, gh, '0');
+    if (!label) eng::log("InGame: digit glyphs %s missing", glyphs.c_str());
+    return label;
+}
+
+// A one-button menu at `at` on `parent` holding `item` centred on it.
+eng::Menu* OneButtonMenu(Node* parent, eng::MenuItem* item, const Vec2& at, int z,
+                         const std::string& name) {
+    if (!parent || !item) return nullptr;
+    eng::Menu* menu = eng::Menu::create({item});
+    item->setPosition(Vec2(0, 0));
+    Add(parent, menu, at, z, name);
+    return menu;
+}
+
+Size SizeOf(const Node* node, const Size& fallback = Size(0, 0)) {
+    return node ? node->getContentSize() : fallback;
+}
+
+void SetVisible(Node* node, bool visible) {
+    if (node) node->setVisible(visible);
+}
+
+Node* Child(const Node* parent, const std::string& name) {
+    return parent ? parent->getChildByName(name) : nullptr;
+}
+
+}  // namespace
+
+// --- creation -------------------------------------------------------------
+
+eng::Scene* InGame::MainScene() {
+    InGame* layer = InGame::create();
+    if (!layer) {
+        eng::log("InGame: the game could not be set up");
+        return nullptr;
+    }
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+InGame* InGame::create() { return eng::makeRef<InGame>(); }
+
+InGame::~InGame() = default;
+
+bool InGame::init() {
+    if (!eng::Layer::init()) return false;
+
+    eng::KeyListener* keys = eng::KeyListener::create();
+    keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
+    addKeyListener(keys);
+
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+    hDatahandler* data = hDatahandler::GetData();
+    hDataManager* store = hDataManager::GetData();
+
+    bridge->JniMessage(JNI_HIDE_BANNER, 0);
+    data->SetSingleCountAD(data->GetSingleCountAD() + 1);
+    data->SetExp(data->GetExp() + 2);
+    store->GameDataSave(eDataKind_Exp, data->GetExp(), true);
+
+    // The live state's counts are made good here so that every screen after
+    // the game (the result reads the card count) sees the cards played.
+    const int cards = ClampPlateCount(data->GetBingoBlockNum());
+    const int autoCards = ClampAutoPlateCount(data->GetAutoBingoNum(), cards);
+    if (cards != data->GetBingoBlockNum()) data->SetBingoBlockNum(cards);
+    if (autoCards != data->GetAutoBingoNum()) data->SetAutoBingoNum(autoCards);
+
+    store->LoadBingosLeftData();
+    store->LoadNameData();
+
+    data->SetContinueCount(0);
+    data->SetContinueSystemBalls(0);
+    data->SetContinueCost(kBaseContinueCost);
+    for (int c = 0; c < cards; ++c) data->SetIsSuccess(c, false);
+
+    BeginGame(cards, autoCards, data->GetTotalPlayCount());
+    data->SetMaxFakeBingosLeft(bingosLeft);
+    callerNames = store->GetNameData();
+
+    InGameUISet();
+
+    CardDealer::Deal(*this);
+    NumberSettingInBottom();
+    BingoPlateSet(0, currentPlate);
+    for (auto& ball : recentBalls) ball = stRecentBall{};
+    ItemFlourish();
+
+    ClearBackFlagsAndSet(ePriorityScene_InGame);
+
+    scheduleOnce(kFirstBallTimer, [this](float dt) { StartNumberAppear(dt); }, kFirstBallDelay);
+    schedule(kBallTimer, [this](float dt) { SystemNumberAppear(dt); }, kBallInterval);
+
+    bridge->sendStringMessage(JNI_SCREEN_NAME, "SingleGame");
+    bridge->SetIsPause(false);
+    scheduleUpdate();
+    return true;
+}
+
+void InGame::ClearBackFlagsAndSet(int flag) {
+    hDatahandler* data = hDatahandler::GetData();
+    for (int i = flag; i >= 0; --i) data->SetScenePriority(i, false);
+    data->SetScenePriority(flag, true);
+}
+
+void InGame::ItemFlourish() {
+    Node* card = plateNodes[currentPlate];
+    if (!card) return;
+    for (int k = 0; k < kPlateCells; ++k) {
+        const int kind = plateNumbers[currentPlate][k].itemKind;
+        if (kind != eGameItemKind_Chip && kind != eGameItemKind_Bbobgi) continue;
+        Sprite* flash = Picture(kind == eGameItemKind_Chip ? "ingame/power_item02.webp"
+                                                           : "ingame/power_item04.webp");
+        if (!flash) continue;
+        flash->setScale(1.5f);
+        Add(card, flash, GameLayout::CellCentre(k), 2, Format("GetItem%d,%d", currentPlate, k));
+        flash->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(0.5), eng::ScaleBy::create(0.5, 0.8f), eng::FadeOut::create(0.3)}));
+    }
+}
+
+// --- back key and pause requests -------------------------------------------
+
+void InGame::onKeyReleased(eng::KeyCode key) {
+    if (key != eng::KeyCode::Back) return;
+    hDatahandler* data = hDatahandler::GetData();
+    if (data->GetPriority()[ePriorityScene_InGame]) {
+        ClearBackFlagsAndSet(ePriorityScene_InGame);
+        hSound::getInstance()->Sound_Effect(kClick);
+        OpenPausePopup();
+    } else {
+        // A popup above the game took the key.
+        data->SetScenePriority(ePriorityScene_InGame, true);
+    }
+}
+
+void InGame::update(float /*dt*/) {
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+    if (!bridge->GetIsPause()) return;
+    bridge->SetIsPause(false);
+    if (getChildByName("PausePopup") || getChildByName("GiveUpPopup")) return;
+    OpenPausePopup();
+}
+
+void InGame::StoreGameResults() {
+    hDatahandler* data = hDatahandler::GetData();
+    data->SetInGameGold(earnedGold);
+    data->SetInGameBbobgiCard(earnedBbobgi);
+    for (int c = 0; c < plateCount; ++c) {
+        data->SetIsSuccess(c, plateState[c] == ePlateState_Success);
+        data->SetBingosRank(c, plateRank[c]);
+    }
+}
+
+void InGame::OpenPausePopup() {
+    StoreGameResults();
+    PausePopup* popup = PausePopup::create();
+    if (!popup) {
+        eng::log("InGame: the pause popup could not be made");
+        return;
+    }
+    addChild(popup, 6, "PausePopup");
+}
+
+// --- the deal --------------------------------------------------------------
+
+void InGame::SystemNumberSet() { CardDealer::SystemNumberSet(*this); }
+void InGame::SpecialBingoProbability() { CardDealer::SpecialBingoProbability(*this); }
+void InGame::SpecialBingoSystemNumber(int kind, int position, int card) {
+    CardDealer::SpecialBingoSystemNumber(*this, kind, position, card);
+}
+void InGame::SpecialBingoPlateNumber() { CardDealer::SpecialBingoPlateNumber(*this); }
+
+// --- the screen --------------------------------------------------------------
+
+void InGame::InGameUISet() {
+    // 1. Background and top bar.
+    background = Holder("ingame/bg.webp", Size(W, H));
+    Add(this, background, Vec2(W / 2, H / 2));
+
+    historyBoard = Holder("ingame/ui_top.webp", Size(W, 300));
+    const Size top = SizeOf(historyBoard);
+    Add(background, historyBoard, Vec2(W / 2, H - top.height / 2));
+    Add(historyBoard, Picture("ingame/speaker.webp"), Vec2(0.04f * top.width, 0.222f * top.height));
+    Add(historyBoard, Picture("ingame/speaker.webp"), Vec2(0.96f * top.width, 0.222f * top.height));
+    Add(historyBoard, Digits(std::to_string(fakePlayers), "ingame/player_num.webp", 12, 18),
+        Vec2(0.095f * top.width, 0.485f * top.height), 0, "fakePlayers");
+    Add(historyBoard, Digits(std::to_string(fakeCards), "ingame/player_num.webp", 12, 18),
+        Vec2(0.265f * top.width, 0.485f * top.height), 0, "fakeCards");
+
+    const float tickerX[3] = {0.38f, 0.55f, 0.72f};
+    for (int i = 0; i < 3; ++i) {
+        eng::Label* name = eng::Label::createWithSystemFont("NULL", "Helvetica", 20);
+        name->setColor(Color3B::WHITE);
+        name->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
+        name->setVisible(false);
+        Add(historyBoard, name, Vec2(tickerX[i] * top.width, 0.485f * top.height));
+        eng::Label* rank = eng::Label::createWithSystemFont("NULL", "Helvetica", 20);
+        rank->setColor(Color3B::WHITE);
+        rank->setAnchorPoint(Vec2::ANCHOR_MIDDLE_LEFT);
+        Add(name, rank, Vec2(0, 1.5f * name->getContentSize().height));
+        tickerNameLabels[i] = name;
+        tickerRankLabels[i] = rank;
+    }
+
+    for (int n = 1; n <= kBallCount; ++n) {
+        Add(historyBoard, Digits(std::to_string(n), "ingame/num_history0.webp", 11, 15),
+            GameLayout::HistoryPosition(n, top), 0, Format("history%d", n));
+    }
+
+    // 2. Power gauge and power button.
+    const Size bg = SizeOf(background);
+    powerBase = Holder("ingame/power.webp", Size(110, 110));
+    Add(background, powerBase, Vec2(0.91f * bg.width, 0.68f * bg.height));
+    const Size gauge = SizeOf(powerBase);
+    const Vec2 gaugeMid(0.5f * gauge.width, 0.5f * gauge.height);
+    Add(powerBase, Picture("ingame/power_thunder.webp"), gaugeMid, 0, "ItemThunder");
+    SetVisible(Add(powerBase, Picture("ingame/power_cooltime.webp"), gaugeMid, 0, "coolTimeLabel"), false);
+    SetVisible(Add(powerBase, Picture("ingame/power_charge0.webp"), gaugeMid, 0, "ItemGage1"), false);
+    SetVisible(Add(powerBase, Picture("ingame/power_charge1.webp"), gaugeMid, 0, "ItemGage2"), false);
+    SetVisible(Add(powerBase, Picture("ingame/power_charge2.webp"), gaugeMid, 0, "ItemGage3"), false);
+    Add(powerBase, Picture("ingame/power_cooltimegage.webp"), gaugeMid, 0, "coolTime");
+
+    powerButton = eng::MenuItemImage::create("ingame/power_off.webp",
+                                             [this](eng::MenuItem* item) { MenuCallback(item); });
+    if (powerButton) {
+        powerButton->setName("maxCount");
+        powerButton->setScale(0.8f);
+        powerButton->setUserData(kIdPower);
+        const Vec2 at(0.92f * bg.width, 0.68f * bg.height);
+        if (eng::Menu* menu = OneButtonMenu(background, powerButton, at, 0, "maxCount")) {
+            menu->setVisible(false);
+            menu->runAction(eng::RepeatForever::create(eng::JumpTo::create(0.6, at, 10, 1)));
+        }
+        const Size b = SizeOf(powerButton);
+        if (Sprite* shine = Add(powerButton, Picture("ingame/power_on.webp"), Vec2(0, 0), 0, "maxCountShine")) {
+            const Size s = shine->getContentSize();
+            shine->setPosition(s.width / 2, s.height / 2);
+            shine->runAction(eng::RepeatForever::create(eng::Blink::create(1.0, 3)));
+        }
+        const Vec2 icon(0.4f * b.width, 0.5f * b.height);
+        const char* const icons[5][2] = {{"ingame/power_item00.webp", "randomMaching"},
+                                         {"ingame/power_item01.webp", "doubleMaching"},
+                                         {"ingame/power_item02.webp", "getGold"},
+                                         {"ingame/power_item03.webp", "successBingoItem"},
+                                         {"ingame/power_item04.webp", "getBbobgi"}};
+        for (const auto& entry : icons)
+            SetVisible(Add(powerButton, Picture(entry[0]), icon, 0, entry[1]), false);
+    }
+
+    // 3. Bingos-left badge.
+    Add(background, Picture("ingame/bingoleft.webp"), Vec2(0.09f * bg.width, 0.68f * bg.height));
+    Add(background, Picture("ingame/bingoleft_circle.webp"), Vec2(0.09f * bg.width, 0.68f * bg.height));
+    bingosLeftLabel = Digits(std::to_string(bingosLeft), "ingame/left_num.webp", 31, 50);
+    if (bingosLeftLabel) bingosLeftLabel->setScale(0.8f);
+    Add(background, bingosLeftLabel, Vec2(0.09f * bg.width, 0.668f * bg.height));
+
+    // 4. Mini-card bar, card nodes and ball zone.
+    cardView = Holder("ingame/card_view.webp", Size(W, 140));
+    const Size bar = SizeOf(cardView);
+    Add(background, cardView, Vec2(W / 2, bar.height / 2), 0, "bgbottom");
+
+    for (int c = 0; c < plateCount; ++c) {
+        Sprite* node = Sprite::create();
+        node->setTextureRect(eng::Rect(0, 0, W, H));
+        node->setTag(c);
+        node->setOpacity(0);
+        node->setVisible(false);
+        node->setPosition(W / 2 + W * static_cast<float>(c), H / 2);
+        addChild(node, 0, c);
+        plateNodes[c] = node;
+        plateSprites[c] = Add(node, Picture("ingame/card.webp"), Vec2(0.52f * W, 0.4f * H));
+    }
+
+    ballZone = Holder("ingame/ballzone.webp", Size(460, 110));
+    Add(background, ballZone, Vec2(W / 2, 0.68f * bg.height));
+    const Size zone = SizeOf(ballZone);
+    Add(ballZone, Picture("ingame/ball_focus0.webp"), Vec2(0.106f * zone.width, 0.5f * zone.height), 2,
+        "ballzoneShine1");
+    Add(ballZone, Picture("ingame/ball_focus1.webp"), Vec2(0.106f * zone.width, 0.5f * zone.height), 2,
+        "ballzoneShine2");
+
+    // 5. Mini cards and cursor.
+    for (int k = 1; k <= kMaxPlates; ++k) {
+        const Vec2 at = GameLayout::MiniCardPosition(k, bar);
+        if (k > plateCount) {
+            Sprite* dim = Picture("ingame/card_mini.webp");
+            if (dim) dim->setColor(Color3B(50, 50, 50));
+            Add(cardView, dim, at, 1);
+            continue;
+        }
+        eng::MenuItemImage* mini = eng::MenuItemImage::create(
+            "ingame/card_mini.webp", [this](eng::MenuItem* item) { MenuCallback(item); });
+        if (!mini) continue;
+        const std::string name = Format("miniBingoPlate%d", k);
+        mini->setPressedTint(Color3B(50, 50, 50));
+        mini->setUserData(604 + k);
+        mini->setName(name);
+        OneButtonMenu(cardView, mini, at, 1, name);
+        miniPlateItem = mini;
+        const Size m = mini->getContentSize();
+        if (Sprite* number = Picture(Format("ingame/card_mini_num0%d.webp", k))) {
+            const Size s = number->getContentSize();
+            Add(mini, number, Vec2(s.width / 2, m.height + s.height / 2));
+        }
+        Add(mini, Picture("ingame/card_mini_check.webp"), Vec2(m.width / 2, m.height / 2), 1, "miniBingoCheck");
+        if (isAutoPlate[k - 1]) {
+            if (Sprite* mark = Picture("ingame/card_mini_auto.webp")) {
+                mark->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
+                Add(mini, mark, Vec2(m.width, m.height + mark->getContentSize().height / 2), 3);
+            }
+        }
+    }
+    miniCursor = Picture("ingame/card_mini_cursor.webp");
+    if (miniCursor)
+        Add(cardView, miniCursor, Vec2(GameLayout::MiniCursorX(0, bar.width), miniCursor->getContentSize().height / 2), 0);
+
+    // 6. Buttons.
+    eng::MenuItemImage* bingo = eng::MenuItemImage::create(
+        "ingame/button_bingo.webp", [this](eng::MenuItem* item) { MenuCallback(item); });
+    const float hb = bingo ? bingo->getContentSize().height : 100.0f;
+    if (bingo) {
+        bingo->setName("bingoButtonItem");
+        bingo->setUserData(kIdBingo);
+        OneButtonMenu(this, bingo, Vec2(W / 2, bar.height + 0.6f * hb), 1, "bingoButtonMenu");
+    }
+    if (Sprite* rank = Picture("ingame/rank.webp")) {
+        rank->setVisible(false);
+        Add(this, rank, Vec2(W / 2, bar.height + 0.6f * rank->getContentSize().height), 1, "rankButton");
+    }
+    if (bingo) {
+        const Size b = bingo->getContentSize();
+        for (int k = 1; k <= plateCount; ++k) {
+            Sprite* plate = Picture(Format("ingame/button_%dcard.webp", k));
+            SetVisible(Add(bingo, plate, Vec2(0.5f * b.width, 0.8f * b.height), 0, Format("%dcard", k)), false);
+        }
+        SetVisible(Child(bingo, "1card"), true);
+        SetVisible(Add(bingo, Picture("effect/bingo_button.webp"), Vec2(0.5f * b.width, 0.5f * b.height), 0,
+                       "bingoButtonEffect"),
+                   false);
+    }
+
+    autoButtonItem = eng::MenuItemImage::create(
+        "ingame/button_auto.webp", [this](eng::MenuItem* item) { MenuCallback(item); });
+    if (autoButtonItem) {
+        autoButtonItem->setUserData(kIdAuto);
+        const Size a = autoButtonItem->getContentSize();
+        OneButtonMenu(background, autoButtonItem, Vec2(0.6f * a.width, bar.height + 0.6f * hb), 1, "");
+        if (isAutoPlate[0]) {
+            autoButtonItem->setColor(Color3B::GRAY);
+            autoButtonItem->setEnabled(false);
+        }
+        autoPriceLabel = eng::Label::createWithTTF(
+            hDataManager::GetData()->commaNumberFunc(GameLayout::AutoPrice(autoBuyCount)), "fonts/arial.ttf", 30);
+        autoPriceLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
+        autoPriceLabel->setColor(Color3B::WHITE);
+        Add(autoButtonItem, autoPriceLabel, Vec2(0.85f * a.width, 0.3f * a.height));
+    }
+
+    if (plateCount > 1) {
+        eng::MenuItemImage* right = eng::MenuItemImage::create(
+            "ingame/arrow_r.webp", [this](eng::MenuItem* item) { MenuCallback(item); });
+        if (right) right->setUserData(kIdRightArrow);
+        OneButtonMenu(this, right, Vec2(0.9f * W, 0.4f * H), 1, "RightArrowButton");
+        eng::MenuItemImage* left = eng::MenuItemImage::create(
+            "ingame/arrow_l.webp", [this](eng::MenuItem* item) { MenuCallback(item); });
+        if (left) left->setUserData(kIdLeftArrow);
+        OneButtonMenu(this, left, Vec2(0.1f * W, 0.4f * H), 1, "LeftArrowButton");
+    }
+
+    eng::MenuItemImage* pause = eng::MenuItemImage::create(
+        "ingame/button_pause.webp", [this](eng::MenuItem* item) { MenuCallback(item); });
+    if (pause) pause->setUserData(kIdPause);
+    OneButtonMenu(historyBoard, pause, Vec2(0.945f * top.width, 0.52f * top.height), 0, "");
+}
+
+void InGame::NumberSettingInBottom() {
+    for (int c = 0; c < plateCount; ++c) {
+        Node* card = plateNodes[c];
+        if (!card) continue;
+        for (int k = 0; k < kPlateCells; ++k) {
+            const tagPlateNumber& p = plateNumbers[c][k];
+            const Vec2 at = GameLayout::CellCentre(k);
+            const char* item = p.itemKind == eGameItemKind_Chip               ? "ingame/power_item_use01.webp"
+                               : p.itemKind == eGameItemKind_Bbobgi           ? "ingame/power_item_use02.webp"
+                               : p.itemKind == eGameItemKind_SuccessBingoItem ? "ingame/power_item_use03.webp"
+                                                                              : nullptr;
+            if (item) Add(card, Picture(item), at, 0, Format("BlockItem%d,%d", c, k));
+            if (p.isMaching) {
+                Add(card, Picture("ingame/power_item_use00.webp"), at, 1, Format("Bingomaching%d,%d", c, k));
+                continue;
+            }
+            eng::MenuItemImage* button = eng::MenuItemImage::create(
+                "ingame/num_touch.webp", [this](eng::MenuItem* b) { BingoNumberCallback(b); });
+            if (!button) continue;
+            button->setPressedScale(1.05f);
+            button->setName(std::to_string(c));
+            button->setTag(k);
+            button->setUserData(k);
+            const Size b = button->getContentSize();
+            Add(button, Digits(std::to_string(p.number), "ingame/bingo_num.webp", 28, 43),
+                Vec2(b.width / 2, b.height / 2));
+            if (eng::Menu* menu = OneButtonMenu(card, button, at, 1, Format("BlockNum%d,%d", c, p.number))) {
+                menu->setTag(k);
+                menu->setUserData(c);
+            }
+        }
+    }
+}
+
+void InGame::BingoPlateSet(int from, int to) {
+    if (from >= 0 && from < plateCount) SetVisible(plateNodes[from], false);
+    if (to >= 0 && to < plateCount) SetVisible(plateNodes[to], true);
+}
+
+eng::Node* InGame::MiniPlateButton(int card) const {
+    const std::string name = Format("miniBingoPlate%d", card + 1);
+    return Child(Child(cardView, name), name);
+}
+
+eng::MenuItem* InGame::CellButton(int card, int cell) const {
+    if (card < 0 || card >= plateCount || cell < 0 || cell >= kPlateCells) return nullptr;
+    Node* holder = Child(plateNodes[card], Format("BlockNum%d,%d", card, plateNumbers[card][cell].number));
+    return holder ? holder->getChildByTag<eng::MenuItem>(cell) : nullptr;
+}
+
+// --- buttons -----------------------------------------------------------------
+
+void InGame::MenuCallback(eng::MenuItem* sender) {
+    if (!sender) return;
+    switch (sender->getUserData()) {
+    case kIdPause:
+        hSound::getInstance()->Sound_Effect(kClick);
+        OpenPausePopup();
+        break;
+    default:
+        break;
+    }
+}
+
+void InGame::BingoNumberCallback(eng::MenuItem* /*sender*/) {}
+
+// --- balls -------------------------------------------------------------------
+
+void InGame::StartNumberAppear(float /*dt*/) { RunBallStep(); }
+
+void InGame::SystemNumberAppear(float /*dt*/) { RunBallStep(); }
+
+bool InGame::ContinueBallsSpent() const {
+    hDatahandler* data = hDatahandler::GetData();
+    const int count = data->GetContinueCount();
+    const int balls = data->GetContinueSystemBalls();
+    return (count == 1 && balls <= 1) || (count >= 2 && balls <= 0);
+}
+
+void InGame::StartEndCount() {}
+
+void InGame::CallersTurn() {}
+
+void InGame::RunBallStep() {
+    if (Child(ballZone, "endofGameBg")) return;
+    if (ContinueBallsSpent()) {
+        if (!Child(ballZone, "endofGameBg")) StartEndCount();
+        return;
+    }
+    if (BallStepper::DrawBall(*this) == 0) {
+        eng::log("InGame: no ball at position %d", ballIndex);
+    } else {
+        ShowTray();
+    }
+    if (ballIndex >= 5) CallersTurn();
+    hDatahandler* data = hDatahandler::GetData();
+    if (data->GetContinueSystemBalls() > 0) data->SetContinueSystemBalls(data->GetContinueSystemBalls() - 1);
+    BallStepper::NextBall(*this);
+}
+
+void InGame::ShowTray() {
+    if (!ballZone) return;
+    const Size zone = ballZone->getContentSize();
+    const float zw = zone.width, zh = zone.height;
+    for (int i = 0; i < kRecentBallSlots; ++i) {
+        const stRecentBall& ball = recentBalls[i];
+        if (ball.number == 0) continue;
+        const std::string name = Format("appearNumber%d", ball.number);
+        if (Node* old = ballZone->getChildByName(name)) ballZone->removeChild(old, true);
+        Sprite* pic = Picture(GameLayout::BallPicture(ball.letter));
+        if (!pic) {
+            // The call still comes on time without the ball on screen.
+            if (i == 0) scheduleOnce("HistoryNumberChange", [this](float) { HistoryNumberChange(); }, 1.5f);
+            continue;
+        }
+        const float bw = pic->getContentSize().width;
+        Vec2 start;
+        if (i == 0) {
+            start = Vec2(0.106f * zw, zh / 2);
+            pic->setContentSize(pic->getContentSize() * 0.5f);
+            pic->setOpacity(0);
+            pic->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(1.0),
+                 eng::Spawn::create({eng::ScaleTo::create(0.5, 2.0f), eng::FadeIn::create(0.5)}),
+                 eng::CallFunc::create([this] { HistoryNumberChange(); })}));
+            for (const char* shine : {"ballzoneShine1", "ballzoneShine2"}) {
+                if (Node* s = ballZone->getChildByName(shine)) {
+                    s->setOpacity(255);
+                    s->stopAllActions();
+                }
+            }
+        } else if (i == 1) {
+            start = Vec2(0.106f * zw, zh / 2);
+            pic->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(0.5), eng::MoveTo::create(0.5, Vec2(zw / 2 - 1.05f * bw, zh / 2))}));
+        } else if (i <= 4) {
+            start = Vec2(zw / 2 + static_cast<float>(i - 3) * 1.05f * bw, zh / 2);
+            pic->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(0.5),
+                 eng::MoveTo::create(0.5, Vec2(zw / 2 + static_cast<float>(i - 2) * 1.05f * bw, zh / 2))}));
+        } else {
+            start = Vec2(zw / 2 + 2.1f * bw, zh / 2);
+            pic->runAction(eng::Spawn::create({eng::ScaleTo::create(0.5, 0.5f), eng::FadeOut::create(0.5)}));
+        }
+        Add(ballZone, pic, start, 0, name);
+
+        eng::DigitLabel* label = Digits(std::to_string(ball.number), "ingame/ball_num.webp", 17, 26);
+        if (!label) continue;
+        const Size p = pic->getContentSize();
+        label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        Add(pic, label, Vec2(p.width / 2, p.height / 3), 0, name);
+        if (i == 0) {
+            label->setOpacity(0);
+            label->setScale(0.5f);
+            label->runAction(eng::Sequence::create({eng::DelayTime::create(1.0), eng::FadeIn::create(0.5)}));
+        } else if (i == 5) {
+            label->runAction(eng::FadeOut::create(0.5));
+        }
+    }
+}
+
+void InGame::HistoryNumberChange() {
+    const int n = recentBalls[0].number;
+    if (n < 1 || n > kBallCount) return;
+
+    hSound::getInstance()->Sound_Effect(GameLayout::BallVoice(n));
+
+    Node* shine1 = Child(ballZone, "ballzoneShine1");
+    Node* shine2 = Child(ballZone, "ballzoneShine2");
+    if (shine2) {
+        shine2->setOpacity(0);
+        shine2->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            {eng::FadeIn::create(0), eng::DelayTime::create(0.1), eng::FadeOut::create(0), eng::DelayTime::create(0.1)})));
+    }
+    if (shine1) {
+        shine1->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            {eng::FadeOut::create(0), eng::DelayTime::create(0.1), eng::FadeIn::create(0), eng::DelayTime::create(0.1)})));
+    }
+
+    const std::string boardName = Format("history%d", n);
+    if (Node* old = Child(historyBoard, boardName)) {
+        if (eng::DigitLabel* lit = Digits(std::to_string(n), "ingame/num_history1.webp", 11, 15)) {
+            lit->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            const Vec2 at = old->getPosition();
+            historyBoard->removeChild(old, true);
+            Add(historyBoard, lit, at, 0, boardName);
+        }
+    }
+
+    for (const BallStepper::CallTarget& t : BallStepper::CallTargets(*this)) {
+        if (!t.automatic) {
+            HintCell(t.card, plateNumbers[t.card][t.cell].number);
+        } else {
+            PowerGaugeStep();
+            StartDaub(t.card, t.cell);
+        }
+    }
+}
+
+void InGame::HintCell(int card, int number) {
+    Node* holder = Child(plateNodes[card], Format("BlockNum%d,%d", card, number));
+    if (!holder || holder->getActionByTag(kHintActionTag)) return;
+    // Each cycle ends with the number shown, so a hinted cell never stays
+    // hidden (and untouchable) through the pause between blinks.
+    eng::Action* hint = eng::RepeatForever::create(eng::Sequence::create(
+        {eng::Repeat::create(eng::Sequence::create({eng::Show::create(), eng::DelayTime::create(0.25),
+                                                    eng::Hide::create(), eng::DelayTime::create(0.25)}),
+                             6),
+         eng::Show::create(), eng::DelayTime::create(5.0)}));
+    hint->setTag(kHintActionTag);
+    holder->runAction(hint);
+}
+
+// --- daubs -------------------------------------------------------------------
+
+void InGame::PowerGaugeStep() {
+    switch (powerGauge) {
+    case 1:
+        powerGauge = 2;
+        SetVisible(Child(powerBase, "ItemGage1"), true);
+        break;
+    case 2:
+        powerGauge = 3;
+        SetVisible(Child(powerBase, "ItemGage2"), true);
+        break;
+    case 3:
+        powerGauge = 4;
+        SetVisible(Child(powerBase, "ItemGage3"), true);
+        scheduleOnce("ItemCountFinish", [this](float dt) { ItemCountFinish(dt); }, 0.5f);
+        break;
+    default:
+        break;
+    }
+}
+
+void InGame::ItemCountFinish(float /*dt*/) {}
+
+void InGame::BingoSuccessCheck(int /*card*/) {}
+
+void InGame::StartDaub(int card, int cell) {
+    if (card < 0 || card >= plateCount || cell < 0 || cell >= kPlateCells) return;
+    if (Node* mini = MiniPlateButton(card)) {
+        Add(mini, Picture("ingame/card_mini_check.webp"), GameLayout::MiniMarkPosition(cell, mini->getContentSize()),
+            1, "miniBingoCheck");
+    }
+    plateNumbers[card][cell].isTouched = true;
+    eng::MenuItem* button = CellButton(card, cell);
+    if (!button) {
+        // Without its button the cell still counts: both steps at once.
+        eng::log("InGame: no button for cell %d of card %d", cell, card);
+        DaubHalfway(card, cell, nullptr);
+        DaubFinish(card, cell);
+        return;
+    }
+    button->runAction(eng::Sequence::create(
+        {eng::RotateYBy::create(0.1, 90), eng::CallFuncN::create([this](Node* b) { NumberMachingCallBack(b); })}));
+}
+
+namespace {
+// The card and cell a cell button stands for: its name is the card, its tag the cell.
+bool ReadCellButton(const Node* button, int plateCount, int& card, int& cell) {
+    if (!button) return false;
+    const std::string& name = button->getName();
+    char* end = nullptr;
+    long c = std::strtol(name.c_str(), &end, 10);
+    if (name.empty() || *end != '\0' || c < 0 || c >= plateCount) return false;
+    int k = button->getTag();
+    if (k < 0 || k >= kPlateCells) return false;
+    card = static_cast<int>(c);
+    cell = k;
+    return true;
+}
+}  // namespace
+
+void InGame::NumberMachingCallBack(eng::Node* button) {
+    int card = 0, cell = 0;
+    if (!ReadCellButton(button, plateCount, card, cell)) {
+        eng::log("InGame: daub step on a node that is no cell button");
+        return;
+    }
+    DaubHalfway(card, cell, button);
+}
+
+void InGame::DaubHalfway(int card, int cell, eng::Node* button) {
+    if (card == currentPlate) hSound::getInstance()->Sound_Effect(kDaubSound);
+    SetVisible(button, false);
+    Sprite* mark = Picture("ingame/power_item_use00.webp");
+    if (mark) {
+        mark->setRotationY(90);
+        Add(plateNodes[card], mark, GameLayout::CellCentre(cell), 1, Format("Bingomaching%d,%d", card, cell));
+    }
+    if (button) {
+        auto finish = eng::CallFunc::create([this, button] { NumberMachingFinishCallBack(button); });
+        // The turn of the mark carries the finishing step; without a mark the
+        // hidden button keeps the same timing.
+        if (mark && mark->getParent()) mark->runAction(eng::Sequence::create({eng::RotateYBy::create(0.1, 90), finish}));
+        else button->runAction(eng::Sequence::create({eng::DelayTime::create(0.1), finish}));
+    }
+    if (mark && mark->getParent()) {
+        if (eng::DigitLabel* gain = Digits("15", "ingame/get_num.webp", 28, 39)) {
+            const Size m = mark->getContentSize();
+            gain->setRotationY(180);
+            Add(mark, gain, Vec2(0.5f * m.width, 0.7f * m.height));
+            if (Sprite* plus = Picture("ingame/get_plus.webp")) {
+                plus->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
+                Add(gain, plus, Vec2(0, gain->getContentSize().height / 2));
+                plus->runAction(eng::Sequence::create({eng::DelayTime::create(0.2), eng::FadeOut::create(0.5)}));
+            }
+            gain->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(0.2),
+                 eng::Spawn::create({eng::MoveBy::create(0.5, Vec2(0, 40)), eng::FadeOut::create(0.5)})}));
+        }
+    }
+    earnedGold += 15;
+}
+
+void InGame::NumberMachingFinishCallBack(eng::Node* button) {
+    int card = 0, cell = 0;
+    if (!ReadCellButton(button, plateCount, card, cell)) {
+        eng::log("InGame: daub end on a node that is no cell button");
+        return;
+    }
+    DaubFinish(card, cell);
+}
+
+void InGame::DaubFinish(int card, int cell) {
+    tagPlateNumber& p = plateNumbers[card][cell];
+    p.isMaching = true;
+    const char* reward = nullptr;
+    if (p.itemKind == eGameItemKind_Chip) {
+        earnedGold += 300;
+        reward = "ingame/power_item02.webp";
+    } else if (p.itemKind == eGameItemKind_Bbobgi) {
+        earnedBbobgi += 1;
+        reward = "ingame/get_cupon.webp";
+    }
+    if (reward) {
+        SetVisible(Child(plateNodes[card], Format("BlockItem%d,%d", card, cell)), false);
+        if (card == currentPlate) {
+            if (Sprite* pic = Add(plateNodes[card], Picture(reward), GameLayout::CellCentre(cell), 2,
+                                  Format("appearImage%d,%d", card, cell))) {
+                pic->runAction(eng::Sequence::create({eng::ScaleBy::create(0.5, 1.5f), eng::FadeOut::create(0.3)}));
+                pic->scheduleOnce("LastChanceSchedule", [this, pic](float) { LastChanceSchedule(pic); }, 1.0f);
+            }
+        }
+    }
+    BingoSuccessCheck(card);
+}
+
+void InGame::LastChanceSchedule(eng::Node* node) {
+    if (!node) return;
+    eng::RefPtr<Node> keep(node);
+    node->removeFromParentAndCleanup(true);
+}
