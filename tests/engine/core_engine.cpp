@@ -61,14 +61,14 @@ TEST_F(CoreEngine, FrameRunsTasksInputUpdatesTimersActionsSwitchThenDraw) {
 }
 
 TEST_F(CoreEngine, ReplaceTakesEffectAtTheSwitchStepAndTheLastWins) {
-    Scene* first = scene;
+    RefPtr<Scene> first = scene;  // kept to look at after it is replaced
     int oldTimer = 0;
     first->schedule("old", [&](float) { ++oldTimer; }, 0);
-    Scene* a = Scene::create();
+    RefPtr<Scene> a = Scene::create();
     Scene* b = Scene::create();
-    engine().replaceScene(a);
+    engine().replaceScene(a.get());
     engine().replaceScene(b);
-    EXPECT_EQ(engine().getRunningScene(), first);  // never inside the call
+    EXPECT_EQ(engine().getRunningScene(), first.get());  // never inside the call
     host.step(1);
     EXPECT_EQ(oldTimer, 1);                         // the old scene ran this frame
     EXPECT_EQ(engine().getRunningScene(), b);       // the last request won
