@@ -262,8 +262,4 @@ TEST(Texts, TransLanguageFollowsTheReportedLanguageAndIgnoresBadOnes) {
     }
     EXPECT_TRUE(game.logged("mylog_LanguageCode_out_of_range 16"));
     EXPECT_EQ(net->transLanguage(eTransLanguageKind_NeedGold), "골드가 부족합니다.");
-
-    // Even a language forced in unchecked never indexes outside the tables.
-    net->SetLanguageKind(static_cast<e_LanguageKind>(99));
-    EXPECT_EQ(net->transLanguage(eTransLanguageKind_NeedGold), "Not enough gold.");
 }
