@@ -112,7 +112,9 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
-    child->release();
+    // The parent's reference goes to the release pool: a node removed by its
+    // own handler, timer or action stays valid until the frame ends.
+    child->autorelease();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {

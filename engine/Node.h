@@ -11,6 +11,10 @@
 //   `removeFromParentAndCleanup(cleanup)` detach; with cleanup (the default)
 //   the whole subtree's actions, timers and input listeners are stopped
 //   first, so a removed popup never fires again even when someone keeps it.
+//   The parent's reference is handed to the release pool, so a node removed
+//   during a frame (by its own button handler, timer or action, say) stays
+//   valid until that frame ends; code may go on using `this` after
+//   removeFromParent().
 // - getChildByName / getChildByTag return the FIRST direct child (in child
 //   order) with that name / tag, or nullptr. Names need not be unique.
 // - Tag defaults to -1 (kTagInvalid); user data is a separate int, default 0.

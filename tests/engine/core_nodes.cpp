@@ -271,3 +271,24 @@ TEST_F(CoreNodes, ScrollViewMovesItsContainerWithinRange) {
     v->jumpToTop();
     EXPECT_FLOAT_EQ(v->getScrollPercent(), 0);
 }
+
+TEST_F(CoreNodes, ANodeRemovedByItsOwnTimerStaysValidUntilTheFrameEnds) {
+    struct Popup : Node {
+        int* after = nullptr;
+        int value = 41;
+        void close(float) {
+            removeFromParentAndCleanup(true);
+            *after = ++value;  // still this node's memory
+        }
+    };
+    int after = 0;
+    auto* p = new Popup();
+    p->autorelease();
+    p->after = &after;
+    scene->addChild(p);
+    host.step(1);  // the creation reference is gone: the parent holds the only one
+    p->scheduleOnce("close", [p](float dt) { p->close(dt); }, 0);
+    host.step(1);
+    EXPECT_EQ(after, 42);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
