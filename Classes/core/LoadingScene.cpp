@@ -17,6 +17,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "game/InGame.h"
+#include "menu/MainMenuScene.h"
 
 namespace {
 
@@ -165,12 +166,18 @@ void LoadingScene::LoadNumberSoundHelper(float) {
 
 void LoadingScene::NextScene(float) {
     if (voicesLowLoaded && voicesHighLoaded) {
-        if (eng::Scene* game = InGame::MainScene()) {
-            setBackKeyFlags(ePriorityScene_LoadingScene, true);
-            eng::Engine::instance().replaceScene(game);
+        setBackKeyFlags(ePriorityScene_LoadingScene, true);
+        eng::Scene* next = InGame::MainScene();
+        if (!next) {
+            // Better the hub than a search that never ends.
+            eng::log("LoadingScene: game could not be built, back to the main menu");
+            next = MainMenuScene::MainScene();
+        }
+        if (next) {
+            eng::Engine::instance().replaceScene(next);
             return;
         }
-        eng::log("LoadingScene: game could not be built, trying again");
+        eng::log("LoadingScene: main menu could not be built either, trying again");
     }
     scheduleOnce("DelayReplaceScene", [this](float dt) { DelayReplaceScene(dt); }, 0.3f);
 }

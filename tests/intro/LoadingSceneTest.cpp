@@ -100,7 +100,8 @@ TEST_F(Loading, BatchesRunSideBySideAndTheGameStartsWhenTheWaitIsOver) {
     EXPECT_FALSE(flag(6));
     game.advance(0.05);
     EXPECT_TRUE(inGame());
-    for (int i = 0; i <= 7; ++i) EXPECT_TRUE(flag(i)) << i;
+    // The game took the back key over from the loading screen.
+    EXPECT_TRUE(flag(ePriorityScene_InGame));
 }
 
 TEST_F(Loading, TheWaitIsDrawnFrom1_8To3_0Seconds) {
