@@ -41,19 +41,19 @@ int Host::framesFor(double seconds) const {
 
 void Host::step(int frames) {
     using clock = std::chrono::steady_clock;
-    static thread_local clock::time_point wallStart;
-    static thread_local double wallBase = -1;
     Engine& e = Engine::instance();
     for (int i = 0; i < frames; ++i) {
         if (e.isEnded()) return;
         now_ += e.getAnimationInterval();
         if (options_.realTime) {
-            if (wallBase < 0 || now_ < wallBase) {
-                wallStart = clock::now();
-                wallBase = now_;
+            // Re-anchor when real time is switched on, and after a frame
+            // that ran more than a quarter second late (no catching up).
+            if (wallBase_ < 0 || clock::now() - wallStart_ > std::chrono::duration<double>(now_ - wallBase_ + 0.25)) {
+                wallStart_ = clock::now();
+                wallBase_ = now_;
             }
-            auto due = wallStart + std::chrono::duration_cast<clock::duration>(
-                                       std::chrono::duration<double>(now_ - wallBase));
+            auto due = wallStart_ + std::chrono::duration_cast<clock::duration>(
+                                        std::chrono::duration<double>(now_ - wallBase_));
             std::this_thread::sleep_until(due);
         }
         e.mainLoop(now_);
@@ -170,6 +170,7 @@ bool Host::ended() const { return Engine::instance().isEnded(); }
 void Host::runRealTime(double seconds) {
     bool was = options_.realTime;
     options_.realTime = true;
+    wallBase_ = -1;
     if (seconds < 0) {
         while (!ended()) step(1);
     } else {

@@ -27,6 +27,7 @@
 #include "engine/Geometry.h"
 #include "engine/Input.h"
 
+#include <chrono>
 #include <string>
 
 namespace eng {
@@ -96,6 +97,8 @@ private:
     int framesFor(double seconds) const;
     Options options_;
     double now_ = 0;
+    std::chrono::steady_clock::time_point wallStart_;
+    double wallBase_ = -1;   // virtual time matching wallStart_ (-1: not yet)
     bool background_ = false;
 };
 
