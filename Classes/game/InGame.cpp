@@ -15,9 +15,16 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "engine/Engine.h"
 #include "game/BallStepper.h"
+#include "game/BingoClaims.h"
+#include "game/BingoLines.h"
 #include "game/CardDealer.h"
+#include "game/DaubRules.h"
+#include "game/GameEndRules.h"
 #include "game/GameLayout.h"
+#include "game/SimulatedCallers.h"
+#include "game_popups/ContinuePopup.h"
 #include "game_popups/PausePopup.h"
 
 using eng::Color3B;
@@ -40,6 +47,11 @@ constexpr int kIdPower = 614;
 
 const char* const kClick = "sound/ogg/bingo_01.ogg";
 const char* const kDaubSound = "sound/ogg/bingo_06.ogg";
+const char* const kMissSound = "sound/ogg/bingo_07.ogg";
+const char* const kBingoSound = "sound/ogg/bingo_08.ogg";
+
+constexpr int kBingoPulseTag = 30;
+constexpr int kMiniPulseTag = 40;
 
 std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* fmt, ...) {
@@ -158,6 +170,7 @@ bool InGame::init() {
     BeginGame(cards, autoCards, data->GetTotalPlayCount());
     data->SetMaxFakeBingosLeft(bingosLeft);
     callerNames = store->GetNameData();
+    ticker.Reset(initialBingosLeft);
 
     InGameUISet();
 
@@ -519,8 +532,6 @@ void InGame::MenuCallback(eng::MenuItem* sender) {
     }
 }
 
-void InGame::BingoNumberCallback(eng::MenuItem* /*sender*/) {}
-
 // --- balls -------------------------------------------------------------------
 
 void InGame::StartNumberAppear(float /*dt*/) { RunBallStep(); }
@@ -536,7 +547,32 @@ bool InGame::ContinueBallsSpent() const {
 
 void InGame::StartEndCount() {}
 
-void InGame::CallersTurn() {}
+void InGame::CallersTurn() {
+    const SimulatedCallers::Turn turn =
+        SimulatedCallers::TakeTurn(*this, hDataManager::GetData()->GetLeftBingosData(), callerNames,
+                                   [this](const std::string& name) { FlagCrateAndPush(name, false); });
+    if (!turn.acted) return;
+    ShowBingosLeft();
+    if (SimulatedCallers::PoolSpent(*this, hDatahandler::GetData()->GetContinueSystemBalls())) EndAfterCallers();
+}
+
+void InGame::EndAfterCallers() {
+    bingosLeft = 0;
+    ShowBingosLeft();
+    StoreGameResults();
+    if (GameEndRules::SuccessCount(*this) == 0) {
+        eng::Engine::instance().pause();
+        if (ContinuePopup* offer = ContinuePopup::create()) addChild(offer, 5);
+        else eng::log("InGame: the continue offer could not be made");
+        return;
+    }
+    unschedule(kBallTimer);
+    if (!Child(ballZone, "endofGameBg")) StartEndCount();
+}
+
+void InGame::ShowBingosLeft() {
+    if (bingosLeftLabel) bingosLeftLabel->setString(SimulatedCallers::LeftText(bingosLeft));
+}
 
 void InGame::RunBallStep() {
     if (Child(ballZone, "endofGameBg")) return;
@@ -692,15 +728,12 @@ void InGame::PowerGaugeStep() {
 
 void InGame::ItemCountFinish(float /*dt*/) {}
 
-void InGame::BingoSuccessCheck(int /*card*/) {}
-
 void InGame::StartDaub(int card, int cell) {
-    if (card < 0 || card >= plateCount || cell < 0 || cell >= kPlateCells) return;
+    if (!DaubRules::Start(*this, card, cell)) return;
     if (Node* mini = MiniPlateButton(card)) {
         Add(mini, Picture("ingame/card_mini_check.webp"), GameLayout::MiniMarkPosition(cell, mini->getContentSize()),
             1, "miniBingoCheck");
     }
-    plateNumbers[card][cell].isTouched = true;
     eng::MenuItem* button = CellButton(card, cell);
     if (!button) {
         // Without its button the cell still counts: both steps at once.
@@ -768,7 +801,7 @@ void InGame::DaubHalfway(int card, int cell, eng::Node* button) {
                  eng::Spawn::create({eng::MoveBy::create(0.5, Vec2(0, 40)), eng::FadeOut::create(0.5)})}));
         }
     }
-    earnedGold += 15;
+    DaubRules::Halfway(*this);
 }
 
 void InGame::NumberMachingFinishCallBack(eng::Node* button) {
@@ -781,16 +814,10 @@ void InGame::NumberMachingFinishCallBack(eng::Node* button) {
 }
 
 void InGame::DaubFinish(int card, int cell) {
-    tagPlateNumber& p = plateNumbers[card][cell];
-    p.isMaching = true;
-    const char* reward = nullptr;
-    if (p.itemKind == eGameItemKind_Chip) {
-        earnedGold += 300;
-        reward = "ingame/power_item02.webp";
-    } else if (p.itemKind == eGameItemKind_Bbobgi) {
-        earnedBbobgi += 1;
-        reward = "ingame/get_cupon.webp";
-    }
+    const int item = DaubRules::Finish(*this, card, cell);
+    const char* reward = item == eGameItemKind_Chip     ? "ingame/power_item02.webp"
+                         : item == eGameItemKind_Bbobgi ? "ingame/get_cupon.webp"
+                                                        : nullptr;
     if (reward) {
         SetVisible(Child(plateNodes[card], Format("BlockItem%d,%d", card, cell)), false);
         if (card == currentPlate) {
@@ -801,6 +828,7 @@ void InGame::DaubFinish(int card, int cell) {
             }
         }
     }
+    if (item == eGameItemKind_SuccessBingoItem) TakeBingo(card);
     BingoSuccessCheck(card);
 }
 
@@ -808,4 +836,261 @@ void InGame::LastChanceSchedule(eng::Node* node) {
     if (!node) return;
     eng::RefPtr<Node> keep(node);
     node->removeFromParentAndCleanup(true);
+}
+
+// --- touches on cells ---------------------------------------------------------
+
+void InGame::BingoNumberCallback(eng::MenuItem* sender) {
+    // The touched button names its own card. While the cards slide both are on
+    // screen and currentPlate already names the incoming one, so the button,
+    // not currentPlate, says which card was touched.
+    int card = 0, cell = 0;
+    if (!ReadCellButton(sender, plateCount, card, cell)) {
+        eng::log("InGame: touch on a node that is no cell button");
+        return;
+    }
+    switch (DaubRules::JudgeTouch(*this, card, cell)) {
+    case DaubRules::kIgnored:
+        return;
+    case DaubRules::kMissed:
+        MissBlock(card);
+        return;
+    case DaubRules::kAccepted:
+        PowerGaugeStep();
+        StartDaub(card, cell);
+        return;
+    }
+}
+
+void InGame::MissBlock(int card) {
+    Node* node = plateNodes[card];
+    if (!node || node->getChildByName("touchBlock")) return;
+    hSound::getInstance()->Sound_Effect(kMissSound);
+    // An invisible button over the whole card takes every touch on it.
+    Sprite* veil = Sprite::createBlank(Size(457, 457), Color3B::WHITE);
+    veil->setOpacity(0);
+    veil->setName("touchBlock");
+    eng::MenuItemSprite* button = eng::MenuItemSprite::create(veil);
+    button->setName("touchBlock");
+    OneButtonMenu(node, button, Vec2(0.504f * W, 0.386f * H), 2, "touchBlock");
+    const Size b = button->getContentSize();
+    Add(button, Picture("ingame/miss.webp"), Vec2(b.width / 2, b.height / 2), 2, "MissSprite");
+    button->scheduleOnce("MissRemoveSchedule", [this, button](float) { MissRemoveSchedule(button); },
+                         DaubRules::kMissBlockSeconds);
+}
+
+void InGame::MissRemoveSchedule(eng::Node* button) {
+    if (!button) return;
+    Node* block = button->getParent();
+    if (!block) return;
+    eng::RefPtr<Node> keep(block);
+    block->removeFromParentAndCleanup(true);
+}
+
+// --- lines and bingos ----------------------------------------------------------
+
+void InGame::BingoSuccessCheck(int card) {
+    if (!IsPlateOpen(card)) return;
+    // Every complete pattern counts: an automatic card takes one bingo off the
+    // pool for each, a manual card is (again) ready for its claim.
+    for (int pattern : BingoLines::CompletePatterns(plateNumbers[card])) {
+        (void)pattern;
+        if (isAutoPlate[card]) {
+            TakePoolBingo(card);
+        } else {
+            plateState[card] = ePlateState_BingoReady;
+            if (card == currentPlate) RunBingoPulse();
+        }
+    }
+}
+
+void InGame::TakeBingo(int card) {
+    if (!BingoClaims::MayTakeBingo(*this, card)) {
+        eng::log("InGame: card %d has finished and takes no further bingo", card);
+        return;
+    }
+    TakePoolBingo(card);
+}
+
+void InGame::TakePoolBingo(int card) {
+    BingoClaims::TakeBingo(*this, card);
+    ShowBingosLeft();
+    BingoSuccessImageSet(card);
+    if (BingoClaims::PoolSpent(*this, hDatahandler::GetData()->GetContinueSystemBalls())) {
+        StoreGameResults();
+        if (!Child(ballZone, "endofGameBg")) {
+            unschedule(kBallTimer);
+            StartEndCount();
+        }
+    }
+}
+
+namespace {
+// The pulse of a won card's mark on its mini card; every mark runs a fresh
+// copy at each new success, so that all of them pulse in step.
+eng::Action* MiniPulse() {
+    eng::Action* pulse = eng::RepeatForever::create(eng::Sequence::create(
+        {eng::Show::create(), eng::DelayTime::create(0.05), eng::ScaleTo::create(0.03, 1.2f),
+         eng::ScaleTo::create(0.2, 0.5f), eng::DelayTime::create(0.5), eng::Hide::create(),
+         eng::DelayTime::create(0.5)}));
+    pulse->setTag(kMiniPulseTag);
+    return pulse;
+}
+
+eng::Action* Forever(eng::FiniteTimeAction* a, eng::FiniteTimeAction* b) {
+    return eng::RepeatForever::create(eng::Sequence::create({a, b}));
+}
+}  // namespace
+
+void InGame::BingoSuccessImageSet(int card) {
+    if (card < 0 || card >= plateCount) return;
+    Node* node = plateNodes[card];
+    if (!node || node->getChildByName("bingoSuccessBg")) return;
+    hDatahandler* data = hDatahandler::GetData();
+
+    FlagCrateAndPush(WinnersTicker::ShortName(data->GetPlayerName()), true);
+
+    const int rank = BingoClaims::RankCard(*this, card);
+    data->SetBingosRank(card, rank);
+    plateState[card] = ePlateState_Success;
+    data->SetIsSuccess(card, true);
+
+    if (card == currentPlate) {
+        hSound::getInstance()->Sound_Effect(kBingoSound);
+        SetVisible(getChildByName("bingoButtonMenu"), false);
+        SetVisible(getChildByName("rankButton"), true);
+        BuildRankBadge(card);
+    }
+
+    // The card takes no more touches: its numbers, marks and items go.
+    for (int k = 0; k < kPlateCells; ++k) {
+        if (Node* holder = Child(node, Format("BlockNum%d,%d", card, plateNumbers[card][k].number))) {
+            holder->stopAllActionsByTag(kHintActionTag);  // a blinking hint would show it again
+            holder->setVisible(false);
+        }
+        SetVisible(Child(node, Format("Bingomaching%d,%d", card, k)), false);
+        SetVisible(Child(node, Format("BlockItem%d,%d", card, k)), false);
+    }
+
+    const Size n = node->getContentSize();
+    Sprite* bg = Holder("effect/bingo_bg.webp", Size(457, 457));
+    Add(node, bg, Vec2(0.505f * n.width, 0.388f * n.height), 3, "bingoSuccessBg");
+    const Size b = bg->getContentSize();
+    const Vec2 mid(b.width / 2, b.height / 2);
+    if (Sprite* shine = Add(bg, Picture("effect/bingo_shine.webp"), mid, 0, "bingoShine")) {
+        shine->setOpacity(100);
+        shine->runAction(eng::RepeatForever::create(eng::RotateBy::create(8.0, 360)));
+    }
+    if (Sprite* shine = Add(bg, Picture("effect/bingo_shine.webp"), mid, 0, "bingoShine2")) {
+        shine->setScale(0.8f);
+        shine->runAction(eng::RepeatForever::create(eng::RotateBy::create(8.0, 360)));
+    }
+    if (Sprite* star = Add(bg, Picture("effect/bingo_star.webp"), mid, 0, "bingoStar"))
+        star->runAction(Forever(eng::ScaleTo::create(0.3, 1.05f), eng::ScaleTo::create(0.3, 1.0f)));
+    if (Sprite* word = Add(bg, Picture("effect/bingo.webp"), mid))
+        word->runAction(Forever(eng::ScaleTo::create(0.3, 0.95f), eng::ScaleTo::create(0.3, 1.0f)));
+    if (Sprite* particle = Add(bg, Picture("effect/bingo_particle00.webp"), mid)) {
+        std::vector<std::string> frames;
+        for (int f = 0; f <= 10; ++f) frames.push_back(Format("effect/bingo_particle0%d.webp", f));
+        if (eng::Animate* animate = eng::Animate::create(eng::Animation::createWithFiles(frames, 0.1f)))
+            particle->runAction(eng::RepeatForever::create(animate));
+    }
+
+    if (Node* mini = MiniPlateButton(card); mini && !mini->getChildByName("miniBingoSuccess")) {
+        while (Node* mark = mini->getChildByName("miniBingoCheck")) mini->removeChild(mark, true);
+        const Size m = mini->getContentSize();
+        const Vec2 centre(m.width / 2, m.height / 2);
+        if (Sprite* won = Add(mini, Picture("effect/bingo_sub00.webp"), centre, 3, "miniBingoSuccess"))
+            won->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        if (Sprite* glow = Picture("effect/bingo_sub01.webp")) {
+            glow->setPosition(centre);
+            mini->addChild(glow, 3, card + 1);
+        }
+        for (int m2 = 1; m2 <= plateCount; ++m2) {
+            Node* other = MiniPlateButton(m2 - 1);
+            Node* glow = other ? other->getChildByTag(m2) : nullptr;
+            if (!glow) continue;
+            glow->stopAllActions();
+            glow->runAction(MiniPulse());
+        }
+    }
+
+    if (BingoClaims::AllCardsFinished(*this)) {
+        StoreGameResults();
+        if (!Child(ballZone, "endofGameBg")) {
+            unschedule(kBallTimer);
+            StartEndCount();
+        }
+    }
+}
+
+void InGame::BuildRankBadge(int card) {
+    Node* plate = getChildByName("rankButton");
+    if (!plate || card < 0 || card >= plateCount) return;
+    plate->removeAllChildren();
+    const Size p = plate->getContentSize();
+    Add(plate, Picture(Format("ingame/button_%dcard.webp", card + 1)), Vec2(0.5f * p.width, 0.8f * p.height));
+    const int rank = plateRank[card];
+    const std::string name = Format("%dRankNumber", card);
+    if (rank >= 1 && rank <= 3) {
+        if (Sprite* pic = Add(plate, Picture(Format("ingame/rank%d.webp", rank)), Vec2(0.7f * p.width, 0.5f * p.height),
+                              0, name))
+            pic->setScale(1.3f);
+    } else if (rank > 3) {
+        if (eng::DigitLabel* digits = Digits(std::to_string(rank), "ingame/num_end.webp", 29, 38)) {
+            digits->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            Add(plate, digits, Vec2(0.65f * p.width, 0.5f * p.height), 0, name);
+        }
+    }
+}
+
+void InGame::RunBingoPulse() {
+    Node* effect = Child(Child(getChildByName("bingoButtonMenu"), "bingoButtonItem"), "bingoButtonEffect");
+    if (!effect) return;
+    effect->setVisible(true);
+    effect->stopAllActions();
+    eng::Action* pulse = eng::RepeatForever::create(eng::Sequence::create(
+        {eng::Show::create(), eng::ScaleTo::create(0, 1.0f), eng::FadeTo::create(0, 255),
+         eng::Spawn::create({eng::ScaleTo::create(0.8, 1.8f), eng::FadeOut::create(0.8)}), eng::Hide::create(),
+         eng::DelayTime::create(1.0)}));
+    pulse->setTag(kBingoPulseTag);
+    effect->runAction(pulse);
+}
+
+// --- the winners ticker ----------------------------------------------------------
+
+void InGame::FlagCrateAndPush(const std::string& name, bool isPlayer) {
+    if (!ticker.Push(name, isPlayer, hDatahandler::GetData()->GetPlayerInfo().nation)) return;
+    DrawTicker();
+}
+
+void InGame::DrawTicker() {
+    for (int i = 0; i < WinnersTicker::kRows; ++i) {
+        const WinnersTicker::Row& row = ticker.row(i);
+        eng::Label* name = tickerNameLabels[i];
+        eng::Label* rank = tickerRankLabels[i];
+        if (name) {
+            name->setString(row.name);
+            name->setVisible(row.visible);
+        }
+        if (!rank) continue;
+        rank->setString(row.rankText);
+        rank->setTag(row.rank);
+        Sprite* flag = dynamic_cast<Sprite*>(rank->getChildByName("flag"));
+        if (row.flag.empty()) {
+            if (flag) rank->removeChild(flag, true);
+            continue;
+        }
+        if (flag && flag->getTextureFile() != row.flag && !flag->setTexture(row.flag)) {
+            rank->removeChild(flag, true);
+            flag = nullptr;
+        }
+        if (!flag) {
+            flag = Picture(row.flag);
+            if (!flag) continue;
+            rank->addChild(flag, 0, "flag");
+        }
+        const Size l = rank->getContentSize();
+        flag->setPosition(l.width + 0.55f * flag->getContentSize().width, 0.5f * l.height);
+    }
 }

@@ -29,6 +29,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "game/GameState.h"
+#include "game/WinnersTicker.h"
 
 namespace eng {
 class DigitLabel;
@@ -83,6 +84,27 @@ public:
     void PowerGaugeStep();
     void ItemCountFinish(float dt);      // the power-item offer, 0.5 s after the gauge fills
     void BingoSuccessCheck(int card);    // the line check after a finished daub
+    // Removes the miss block whose button this is (1.0 s after a wrong touch).
+    void MissRemoveSchedule(eng::Node* button);
+
+    // --- bingos ------------------------------------------------------------------
+    // Takes a bingo for `card` (the BINGO claim of a ready card, an instant-
+    // bingo cell, an automatic card's line): the card wins, the pool loses
+    // one, the count, the success display and the end test follow. Only a
+    // card still in play or ready to claim takes one.
+    void TakeBingo(int card);
+    // The success display of a card: ticker row, rank, success picture, the
+    // mini card's mark; starts the end count once every card has finished.
+    // Does nothing for a card that already shows its success.
+    void BingoSuccessImageSet(int card);
+    // The rank badge on "rankButton" for a won card (also for the carousel).
+    void BuildRankBadge(int card);
+    // The pulse of the BINGO button for a card ready to claim (also for the carousel).
+    void RunBingoPulse();
+    // Pushes a winner onto the ticker and redraws its three rows.
+    void FlagCrateAndPush(const std::string& name, bool isPlayer);
+    // The simulated callers used up the open bingos and no extra ball is left.
+    void EndAfterCallers();
     // Removes `node` from its parent, with clean-up (reward pictures, messages).
     void LastChanceSchedule(eng::Node* node);
 
@@ -126,6 +148,12 @@ public:
 
 private:
     eng::Sprite* background = nullptr;   // the screen's background picture
+    WinnersTicker ticker;                // the rows the ticker labels show
+
+    void TakePoolBingo(int card);
+    void ShowBingosLeft();
+    void MissBlock(int card);
+    void DrawTicker();
 
     void RunBallStep();
     void StartEndCount();
