@@ -23,7 +23,7 @@ void AutoDaubRules::Buy(GameState& game, int card) {
     game.autoCatchUp[card] = 1;
 }
 
-std::vector<AutoDaubRules::Daub> AutoDaubRules::CatchUpStep(GameState& game) {
+std::vector<AutoDaubRules::Daub> AutoDaubRules::CatchUpStep(GameState& game, const StartDaubFn& startDaub) {
     std::vector<Daub> daubs;
     for (int c = 0; c < game.plateCount && c < kMaxPlates; ++c) {
         if (game.autoCatchUp[c] == 0 || game.plateState[c] == ePlateState_Success) continue;
@@ -33,9 +33,10 @@ std::vector<AutoDaubRules::Daub> AutoDaubRules::CatchUpStep(GameState& game) {
             const bool candidate = k != kCentreCell && !cell.isMaching && !cell.isTouched &&
                                    BallStepper::IsDrawn(game, cell.number);
             if (candidate) {
-                cell.isTouched = true;
                 daubs.push_back(Daub{c, k});
                 daubed = true;
+                if (startDaub) startDaub(c, k);
+                cell.isTouched = true;
             }
             if (k == kPlateCells - 1) game.autoCatchUp[c] = 0;
             if (daubed) break;

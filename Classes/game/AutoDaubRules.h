@@ -5,6 +5,7 @@
 //
 // The lobby's automatic cards count as purchases: a game with three of them
 // starts at the fourth price. Eight purchases sell the game out.
+#include <functional>
 #include <vector>
 
 #include "game/GameState.h"
@@ -36,9 +37,10 @@ public:
     // One catch-up step: for each card with a catch-up pending that has not
     // won (a failed card is caught up too), the first cell in cell order,
     // the centre excepted, that is neither daubed nor being daubed and whose
-    // number has been drawn. That cell is marked as being daubed (isTouched)
-    // and returned; the screen starts its daub. A card's catch-up is
-    // complete in the step whose scan reaches the last cell. An empty result
-    // means the catch-up timer stops.
-    static std::vector<Daub> CatchUpStep(GameState& game);
+    // number has been drawn. Its daub is started through `startDaub` (which
+    // marks it isTouched; without one the cell is only marked) and it is
+    // returned. A card's catch-up is complete in the step whose scan reaches
+    // the last cell. An empty result means the catch-up timer stops.
+    using StartDaubFn = std::function<void(int card, int cell)>;
+    static std::vector<Daub> CatchUpStep(GameState& game, const StartDaubFn& startDaub = nullptr);
 };

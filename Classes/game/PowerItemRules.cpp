@@ -130,7 +130,8 @@ int PowerItemRules::FindFreeCell(const GameState& game, int card) {
     return found;
 }
 
-std::vector<PowerItemRules::Effect> PowerItemRules::ApplyItem(GameState& game, int kind) {
+std::vector<PowerItemRules::Effect> PowerItemRules::ApplyItem(GameState& game, int kind,
+                                                              const StartDaubFn& startDaub) {
     std::vector<Effect> effects;
     if (!IsKind(kind)) return effects;
     const int daubs = kind == eGameItemKind_RandomMaching         ? 1
@@ -148,8 +149,10 @@ std::vector<PowerItemRules::Effect> PowerItemRules::ApplyItem(GameState& game, i
         for (int d = 0; d < daubs; ++d) {
             const int cell = FindFreeCell(game, c);
             if (cell < 0) continue;
-            game.plateNumbers[c][cell].isTouched = true;
             effects.push_back(Effect{c, cell, kind});
+            if (startDaub) startDaub(c, cell);
+            // Whatever the daub's start did, the cell is taken now.
+            game.plateNumbers[c][cell].isTouched = true;
         }
     }
     return effects;

@@ -8,6 +8,7 @@
 //
 // powerGauge: 0 cooling down, 1 empty, 2 and 3 one and two segments lit,
 // 4 full (the offer made or half a second away).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,14 @@ public:
         int cell;
         int kind;     // 1, 2, 5: a reward placed on the cell; 3, 4: a daub to start
     };
+    // Starts the daub of a cell (which marks it isTouched).
+    using StartDaubFn = std::function<void(int card, int cell)>;
     // Applies `kind` to every card still in play (neither won nor failed),
-    // in card order: kinds 1, 2 and 5 write the cell's itemKind, kinds 3 and 4
-    // mark their one or two cells as being daubed (isTouched) so the second
-    // search of kind 4 cannot take the first cell again. The screen draws the
-    // rewards and starts the daubs. A card without a free cell gets nothing.
-    static std::vector<Effect> ApplyItem(GameState& game, int kind);
+    // in card order: kinds 1, 2 and 5 write the cell's itemKind (the screen
+    // draws the rewards), kinds 3 and 4 start the daub of their one or two
+    // cells at once through `startDaub`, so the second search of kind 4 sees
+    // the first cell touched and cannot take it again. Without `startDaub`
+    // the cell is only marked isTouched. A card without a free cell gets
+    // nothing.
+    static std::vector<Effect> ApplyItem(GameState& game, int kind, const StartDaubFn& startDaub = nullptr);
 };

@@ -111,7 +111,12 @@ TEST(AutoDaub, TwoCardsAreCaughtUpInTheSameStepsAndWonCardsArePassedOver) {
     for (int k : {1, 3, 8}) Draw(g, g.plateNumbers[0][k].number);  // same numbers on every card
     AutoDaubRules::Buy(g, 0);
     AutoDaubRules::Buy(g, 2);
-    auto step1 = AutoDaubRules::CatchUpStep(g);
+    int started = 0;
+    auto step1 = AutoDaubRules::CatchUpStep(g, [&](int card, int cell) {
+        EXPECT_FALSE(g.plateNumbers[card][cell].isTouched);
+        ++started;
+    });
+    EXPECT_EQ(started, 2);
     ASSERT_EQ(step1.size(), 2u);
     EXPECT_EQ(step1[0].card, 0);
     EXPECT_EQ(step1[0].cell, 1);

@@ -138,8 +138,16 @@ TEST(PowerItems, DaubsTakeOnlyFreeCellsAndCardsWithoutOneGetNothing) {
     for (int k = 0; k < kPlateCells; ++k) g.plateNumbers[2][k].itemKind = (k == 3 || k == 21) ? 0 : 2;
     g.plateNumbers[2][kCentreCell].itemKind = 0;
 
-    const auto effects = PowerItemRules::ApplyItem(g, eGameItemKind_RandomMachingDouble);
+    // Each daub starts as soon as its cell is found.
+    std::vector<std::pair<int, int>> started;
+    const auto effects = PowerItemRules::ApplyItem(g, eGameItemKind_RandomMachingDouble, [&](int card, int cell) {
+        EXPECT_FALSE(g.plateNumbers[card][cell].isTouched);
+        g.plateNumbers[card][cell].isTouched = true;
+        started.emplace_back(card, cell);
+    });
     ASSERT_EQ(effects.size(), 3u);
+    ASSERT_EQ(started.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(started[i], std::make_pair(effects[i].card, effects[i].cell));
     EXPECT_EQ(effects[0].card, 0);
     EXPECT_EQ(effects[0].cell, 8);
     EXPECT_EQ(effects[1].card, 2);
