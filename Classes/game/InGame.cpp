@@ -13,6 +13,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/ProgressTimer.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/Engine.h"
@@ -22,7 +23,14 @@
 #include "game/CardDealer.h"
 #include "game/DaubRules.h"
 #include "game/GameEndRules.h"
+#include "game/AutoDaubRules.h"
+#include "game/GameEventLog.h"
 #include "game/GameLayout.h"
+#include "game/PowerItemRules.h"
+#include "game_popups/ItemBuyPopup.h"
+#include "game_popups/ResultScene.h"
+#include "menu/MainMenuScene.h"
+#include "shop/GoldBuyPopup.h"
 #include "game/SimulatedCallers.h"
 #include "game_popups/ContinuePopup.h"
 #include "game_popups/PausePopup.h"
@@ -44,9 +52,14 @@ constexpr int kIdRightArrow = 602;
 constexpr int kIdLeftArrow = 603;
 constexpr int kIdPause = 613;
 constexpr int kIdPower = 614;
+constexpr int kIdFirstMini = 605;
 
 const char* const kClick = "sound/ogg/bingo_01.ogg";
 const char* const kDaubSound = "sound/ogg/bingo_06.ogg";
+const char* const kRefuseSound = "sound/ogg/bingo_02.ogg";
+const char* const kOfferSound = "sound/ogg/bingo_04.ogg";
+const char* const kUseItemSound = "sound/ogg/bingo_05.ogg";
+const char* const kSlideSound = "sound/ogg/bingo_09.ogg";
 const char* const kMissSound = "sound/ogg/bingo_07.ogg";
 const char* const kBingoSound = "sound/ogg/bingo_08.ogg";
 
@@ -522,14 +535,437 @@ eng::MenuItem* InGame::CellButton(int card, int cell) const {
 
 void InGame::MenuCallback(eng::MenuItem* sender) {
     if (!sender) return;
-    switch (sender->getUserData()) {
+    const int id = sender->getUserData();
+    switch (id) {
+    case kIdBingo:
+        ClaimBingo();
+        break;
+    case kIdRightArrow:
+        ArrowPress(true);
+        break;
+    case kIdLeftArrow:
+        ArrowPress(false);
+        break;
+    case kIdAuto:
+        BuyAutoDaub();
+        break;
     case kIdPause:
         hSound::getInstance()->Sound_Effect(kClick);
         OpenPausePopup();
         break;
+    case kIdPower:
+        PowerPress();
+        break;
     default:
+        if (id >= kIdFirstMini && id < kIdFirstMini + kMaxPlates) MiniCardPress(id - kIdFirstMini);
         break;
     }
+}
+
+// --- the BINGO claim -------------------------------------------------------------
+
+void InGame::ClaimBingo() {
+    const int c = currentPlate;
+    if (c < 0 || c >= plateCount) return;
+    switch (plateState[c]) {
+    case ePlateState_BingoReady:
+        hSound::getInstance()->Sound_Effect(kClick);
+        if (Node* effect = Child(Child(getChildByName("bingoButtonMenu"), "bingoButtonItem"), "bingoButtonEffect")) {
+            effect->setVisible(false);
+            effect->stopAllActions();
+        }
+        TakeBingo(c);
+        break;
+    case ePlateState_Play:
+        hSound::getInstance()->Sound_Effect(kMissSound);
+        if (!lastChanceUsed[c]) {
+            lastChanceUsed[c] = true;
+            GameEventLog::ClaimFailed(c, false);
+            Sprite* message = Holder("ingame/popup_message.webp", Size(500, 300));
+            const Size m = message->getContentSize();
+            Add(message, Picture("ingame/text_complete.webp"), Vec2(0.5f * m.width, 0.7f * m.height));
+            Add(message, Picture("ingame/last_chance.webp"), Vec2(0.5f * m.width, 0.25f * m.height));
+            Add(plateNodes[c], message, Vec2(0.504f * W, 0.386f * H), 100, "failSprite");
+            message->scheduleOnce("LastChanceSchedule", [this, message](float) { LastChanceSchedule(message); },
+                                  1.0f);
+        } else {
+            FailClaim(c);
+        }
+        break;
+    default:
+        break;  // won or failed: nothing, without sound
+    }
+}
+
+void InGame::FailClaim(int c) {
+    plateState[c] = ePlateState_Fail;
+    GameEventLog::ClaimFailed(c, true);
+    // A button without action over the cells: it takes every touch meant for them.
+    Sprite* picture = Holder("ingame/popup_message.webp", Size(500, 300));
+    eng::MenuItemSprite* wall = eng::MenuItemSprite::create(picture, nullptr);
+    const Size m = picture->getContentSize();
+    Add(wall, Picture("ingame/fail.webp"), Vec2(0.5f * m.width, 0.5f * m.height), 100);
+    OneButtonMenu(plateNodes[c], wall, Vec2(0.504f * W, 0.386f * H), 100, "failSprite");
+    if (Node* mini = MiniPlateButton(c)) {
+        mini->setColor(Color3B::GRAY);
+        const Size s = mini->getContentSize();
+        Add(mini, Picture("result/x.webp"), Vec2(s.width / 2, s.height / 2), 2);
+    }
+    if (c == currentPlate) RefreshAutoButton(c);
+    if (GameEndRules::AllFinished(*this)) {
+        StoreGameResults();
+        unschedule(kBallTimer);
+        if (!Child(ballZone, "endofGameBg")) StartEndCount();
+    }
+}
+
+// --- the card carousel -----------------------------------------------------------
+
+bool InGame::Sliding() const { return isScheduled(kRightSlideTimer) || isScheduled(kLeftSlideTimer); }
+
+void InGame::PlaceCards(int centred) {
+    for (int i = 0; i < plateCount; ++i)
+        if (plateNodes[i]) plateNodes[i]->setPositionX(W / 2 + W * static_cast<float>(i - centred));
+}
+
+void InGame::SwitchControls(int from, int to) {
+    Node* bingoMenu = getChildByName("bingoButtonMenu");
+    Node* rankPlate = getChildByName("rankButton");
+    Node* bingoItem = Child(bingoMenu, "bingoButtonItem");
+    SetVisible(bingoMenu, true);
+    SetVisible(rankPlate, false);
+    switch (plateState[to]) {
+    case ePlateState_Success:
+        SetVisible(rankPlate, true);
+        SetVisible(bingoMenu, false);
+        BuildRankBadge(to);
+        break;
+    case ePlateState_BingoReady:
+        RunBingoPulse();
+        break;
+    default:
+        if (Node* effect = Child(bingoItem, "bingoButtonEffect")) {
+            effect->setVisible(false);
+            effect->stopAllActions();
+        }
+        break;
+    }
+    SetVisible(Child(bingoItem, Format("%dcard", from + 1)), false);
+    SetVisible(Child(bingoItem, Format("%dcard", to + 1)), true);
+    RefreshAutoButton(to);
+}
+
+void InGame::FinishSwitch(int to) {
+    currentPlate = to;
+    if (miniCursor && cardView)
+        miniCursor->setPosition(GameLayout::MiniCursorX(to, cardView->getContentSize().width),
+                                miniCursor->getContentSize().height / 2);
+}
+
+void InGame::ArrowPress(bool right) {
+    if (Sliding() || plateCount <= 1) return;
+    hSound::getInstance()->Sound_Effect(kSlideSound);
+    const int s = currentPlate;
+    int t;
+    if (right) {
+        t = s + 1;
+        if (s == plateCount - 1) {
+            t = 0;
+            // The first card comes in from the right.
+            if (plateNodes[0] && plateNodes[s]) plateNodes[0]->setPositionX(plateNodes[s]->getPositionX() + W);
+        }
+    } else {
+        t = s - 1;
+        if (s == 0) {
+            t = plateCount - 1;
+            if (plateNodes[t] && plateNodes[0]) plateNodes[t]->setPositionX(plateNodes[0]->getPositionX() - W);
+        }
+    }
+    SwitchControls(s, t);
+    slideFrom = s;
+    slideTo = t;
+    SetVisible(plateNodes[t], true);
+    schedule(right ? kRightSlideTimer : kLeftSlideTimer, [this, right](float) { SlideStep(right); },
+             kSlideInterval);
+    FinishSwitch(t);
+}
+
+void InGame::RightArrowSchedule(float /*dt*/) { SlideStep(true); }
+
+void InGame::LeftArrowSchedule(float /*dt*/) { SlideStep(false); }
+
+void InGame::SlideStep(bool right) {
+    if (slideFrom == slideTo) return;
+    const char* timer = right ? kRightSlideTimer : kLeftSlideTimer;
+    Node* incoming = (slideTo >= 0 && slideTo < plateCount) ? plateNodes[slideTo] : nullptr;
+    if (!incoming) {
+        eng::log("InGame: the card sliding in is gone");
+        slideFrom = slideTo = 0;
+        unschedule(timer);
+        return;
+    }
+    const float step = right ? -kSlideStep : kSlideStep;
+    for (int i = 0; i < plateCount; ++i)
+        if (plateNodes[i]) plateNodes[i]->setPositionX(plateNodes[i]->getPositionX() + step);
+    const float x = incoming->getPositionX();
+    if (right ? x > W / 2 : x < W / 2) return;
+    const int t = slideTo;
+    PlaceCards(t);
+    for (int i = 0; i < plateCount; ++i) SetVisible(plateNodes[i], i == t);
+    slideFrom = slideTo = 0;
+    unschedule(timer);
+}
+
+void InGame::MiniCardPress(int k) {
+    if (Sliding() || k < 0 || k >= plateCount) return;
+    hSound::getInstance()->Sound_Effect(kSlideSound);
+    if (k == currentPlate) return;
+    const int s = currentPlate;
+    SwitchControls(s, k);
+    PlaceCards(k);
+    BingoPlateSet(s, k);
+    FinishSwitch(k);
+}
+
+// --- automatic daubing -------------------------------------------------------------
+
+void InGame::RefreshAutoButton(int card) {
+    if (!autoButtonItem) return;
+    // A card that has won or failed has nothing to gain: shown unavailable.
+    const bool available = card >= 0 && card < plateCount && !isAutoPlate[card] && IsPlateOpen(card);
+    autoButtonItem->setColor(available ? Color3B::WHITE : Color3B::GRAY);
+    autoButtonItem->setEnabled(available);
+}
+
+void InGame::ShowAutoPrice() {
+    if (autoPriceLabel)
+        autoPriceLabel->setString(hDataManager::GetData()->commaNumberFunc(AutoDaubRules::NextPrice(*this)));
+}
+
+void InGame::BuyAutoDaub() {
+    const int c = currentPlate;
+    const int price = AutoDaubRules::NextPrice(*this);
+    if (autoBuyCount >= AutoDaubRules::kSoldOut || price <= 0) return;  // sold out: silent
+    // The button is shown unavailable for such a card; a press that still
+    // comes (in the frame the card finished) buys nothing.
+    if (!AutoDaubRules::CanBuyFor(*this, c)) return;
+
+    hDatahandler* data = hDatahandler::GetData();
+    if (data->GetGold() < price) {
+        if (getChildByName("GoldBuyPopup")) return;
+        if (Node* items = getChildByName("itemBuyPopup")) removeChild(items, true);
+        hSound::getInstance()->Sound_Effect(kRefuseSound);
+        if (GoldBuyPopup* offer = GoldBuyPopup::create()) addChild(offer, 5, "GoldBuyPopup");
+        else eng::log("InGame: the gold offer could not be made");
+        return;
+    }
+
+    hSound::getInstance()->Sound_Effect(kClick);
+    AutoDaubRules::Buy(*this, c);
+    ShowAutoPrice();
+    const int gold = data->GetGold() - price;
+    data->SetGold(gold);
+    hDataManager::GetData()->GameDataSave(eDataKind_Gold, gold, true);
+    RefreshAutoButton(c);
+    if (Node* mini = MiniPlateButton(c)) {
+        if (Sprite* mark = Picture("ingame/card_mini_auto.webp")) {
+            const Size m = mini->getContentSize();
+            mark->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
+            Add(mini, mark, Vec2(m.width, m.height + mark->getContentSize().height / 2), 3);
+        }
+    }
+    GameEventLog::AutoBought(c, price);
+    // One timer serves every card whose catch-up is pending.
+    if (!isScheduled(kCatchUpTimer))
+        schedule(kCatchUpTimer, [this](float dt) { AutoButtonMachingSchedule(dt); }, AutoDaubRules::kCatchUpInterval);
+}
+
+void InGame::AutoButtonMachingSchedule(float /*dt*/) {
+    const auto daubs = AutoDaubRules::CatchUpStep(*this, [this](int card, int cell) {
+        StartDaub(card, cell);
+        PowerGaugeStep();
+    });
+    if (daubs.empty()) unschedule(kCatchUpTimer);
+}
+
+// --- the power gauge and the power items -------------------------------------------
+
+void InGame::PowerGaugeStep() {
+    switch (PowerItemRules::GaugeStep(*this)) {
+    case PowerItemRules::kStepSegment1:
+        SetVisible(Child(powerBase, "ItemGage1"), true);
+        break;
+    case PowerItemRules::kStepSegment2:
+        SetVisible(Child(powerBase, "ItemGage2"), true);
+        break;
+    case PowerItemRules::kStepFull:
+        SetVisible(Child(powerBase, "ItemGage3"), true);
+        scheduleOnce(kOfferTimer, [this](float dt) { ItemCountFinish(dt); }, PowerItemRules::kOfferDelay);
+        break;
+    case PowerItemRules::kStepNone:
+        break;
+    }
+}
+
+int InGame::PowerItemSelect() { return PowerItemRules::SelectKind(); }
+
+void InGame::ItemCountFinish(float /*dt*/) {
+    hSound::getInstance()->Sound_Effect(kOfferSound);
+    readyItem = PowerItemSelect();
+    GameEventLog::ItemOffered(readyItem);
+    if (powerButton) SetVisible(powerButton->getParent(), true);
+    SetVisible(powerBase, false);
+    SetVisible(Child(powerButton, PowerItemRules::OfferNodeName(readyItem)), true);
+}
+
+void InGame::PowerPress() {
+    if (Child(ballZone, "endofGameBg")) return;
+    bool open = false;
+    for (int c = 0; c < plateCount; ++c) open = open || IsPlateOpen(c);
+    if (open) UseItemFunc();
+}
+
+void InGame::UseItemFunc() {
+    const int kind = readyItem;
+    if (!PowerItemRules::IsKind(kind)) return;
+    hSound* sound = hSound::getInstance();
+
+    if (PowerItemRules::OwnedCount(kind) < 1) {
+        if (kind == eGameItemKind_Chip) {
+            if (getChildByName("itemBuyPopup")) return;
+            sound->Sound_Effect(kRefuseSound);
+        } else {
+            sound->Sound_Effect(kRefuseSound);
+            if (getChildByName("itemBuyPopup")) return;
+        }
+        if (Node* offer = getChildByName("GoldBuyPopup")) removeChild(offer, true);
+        if (ItemBuyPopup* popup = ItemBuyPopup::create()) addChild(popup, 5, "itemBuyPopup");
+        else eng::log("InGame: the item bundle popup could not be made");
+        GameEventLog::ItemUsed(kind, -1);
+        return;
+    }
+
+    sound->Sound_Effect(kUseItemSound);
+    SetVisible(Child(powerBase, "coolTime"), false);
+    SetVisible(Child(powerBase, "ItemThunder"), false);
+    SetVisible(Child(powerBase, "coolTimeLabel"), true);
+
+    eng::ProgressTimer* ring = nullptr;
+    if (powerBase) {
+        if (Sprite* gauge = Picture("ingame/power_cooltimegage.webp")) ring = eng::ProgressTimer::create(gauge);
+    }
+    if (ring) {
+        ring->setType(eng::ProgressType::Radial);
+        const Size b = powerBase->getContentSize();
+        Add(powerBase, ring, Vec2(b.width / 2, b.height / 2), 0, "coolTimeProgress");
+        ring->runAction(eng::Sequence::create({eng::ProgressTo::create(PowerItemRules::kCoolDownSeconds, 100),
+                                               eng::CallFunc::create([this] { ItemCountSchedule(); })}));
+    } else {
+        // Without its ring the cool-down still ends on time.
+        eng::log("InGame: no cool-down ring, timing the cool-down alone");
+        scheduleOnce("ItemCountSchedule", [this](float) { ItemCountSchedule(); }, PowerItemRules::kCoolDownSeconds);
+    }
+
+    const auto effects =
+        PowerItemRules::ApplyItem(*this, kind, [this](int card, int cell) { StartDaub(card, cell); });
+    for (const PowerItemRules::Effect& e : effects)
+        if (e.kind != eGameItemKind_RandomMaching && e.kind != eGameItemKind_RandomMachingDouble)
+            PlaceItemReward(e.card, e.cell, e.kind);
+
+    SetVisible(powerBase, true);
+    for (const char* segment : {"ItemGage1", "ItemGage2", "ItemGage3"}) SetVisible(Child(powerBase, segment), false);
+    if (powerButton) SetVisible(powerButton->getParent(), false);
+    SetVisible(Child(powerButton, PowerItemRules::OfferNodeName(kind)), false);
+    PowerItemRules::StartCoolDown(*this);
+    // One item is used however many cards it reached.
+    PowerItemRules::ConsumeOne(kind);
+    GameEventLog::ItemUsed(kind, PowerItemRules::OwnedCount(kind));
+}
+
+void InGame::PlaceItemReward(int card, int cell, int kind) {
+    Node* node = plateNodes[card];
+    if (!node) return;
+    const Vec2 at = GameLayout::CellCentre(cell);
+    Add(node, Picture(PowerItemRules::CellPicture(kind)), at, 0, Format("BlockItem%d,%d", card, cell));
+    if (Sprite* flash = Picture(PowerItemRules::FlashPicture(kind))) {
+        flash->setScale(1.5f);
+        Add(node, flash, at, 1, Format("GetItem%d,%d", card, cell));
+        flash->runAction(eng::Sequence::create({eng::ScaleBy::create(0.5, 0.8f), eng::FadeOut::create(0.3)}));
+    }
+}
+
+void InGame::ItemCountSchedule() {
+    if (Node* ring = Child(powerBase, "coolTimeProgress")) ring->removeFromParentAndCleanup(true);
+    SetVisible(Child(powerBase, "coolTime"), true);
+    SetVisible(Child(powerBase, "coolTimeLabel"), false);
+    SetVisible(Child(powerBase, "ItemThunder"), true);
+    PowerItemRules::EndCoolDown(*this);
+}
+
+// --- the end of the game -------------------------------------------------------------
+
+void InGame::CloseGamePopups() {
+    for (const char* name : {"itemBuyPopup", "GoldBuyPopup", "PausePopup", "GiveUpPopup"}) {
+        while (Node* popup = getChildByName(name)) removeChild(popup, true);
+    }
+}
+
+void InGame::StartEndCount() {
+    if (Child(ballZone, "endofGameBg")) return;
+    GameEventLog::EndCount(bingosLeft);
+    if (ballZone) {
+        Sprite* bg = Holder("ingame/end.webp", Size(460, 110));
+        const Size z = ballZone->getContentSize();
+        Add(ballZone, bg, Vec2(z.width / 2, z.height / 2), 10, "endofGameBg");
+        const Size b = bg->getContentSize();
+        Add(bg, Picture("ingame/text_end.webp"), Vec2(0.4f * b.width, 0.5f * b.height));
+        if (eng::DigitLabel* minutes = Digits("00", "ingame/num_end.webp", 29, 38)) {
+            minutes->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            Add(bg, minutes, Vec2(0.62f * b.width, 0.5f * b.height));
+        }
+        Add(bg, Picture("ingame/time_colon.webp"), Vec2(0.67f * b.width, 0.5f * b.height));
+        endTimeLabel = Digits(Format("%02d", endCountdown), "ingame/num_end.webp", 29, 38);
+        if (endTimeLabel) {
+            endTimeLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            Add(bg, endTimeLabel, Vec2(0.72f * b.width, 0.5f * b.height), 0, "Time");
+        }
+    }
+    schedule(kEndCountTimer, [this](float dt) { ContinueEndofGameSchedule(dt); }, GameEndRules::kCountInterval);
+}
+
+void InGame::ContinueEndofGameSchedule(float /*dt*/) {
+    if (!GameEndRules::CountTick(*this)) {
+        if (endTimeLabel) endTimeLabel->setString(Format("%02d", endCountdown));
+        return;
+    }
+    unschedule(kEndCountTimer);
+    // Nothing left open over the ended game may resume the engine later.
+    CloseGamePopups();
+    eng::Engine::instance().pause();
+    StoreGameResults();
+    if (Node* overlay = Child(ballZone, "endofGameBg")) ballZone->removeChild(overlay, true);
+    endTimeLabel = nullptr;
+    HandOffAtEnd();
+}
+
+void InGame::HandOffAtEnd() {
+    if (GameEndRules::Decide(*this) == GameEndRules::kContinueOffer) {
+        if (ContinuePopup* offer = ContinuePopup::create()) {
+            addChild(offer, 5);
+            return;
+        }
+        eng::log("InGame: the continue offer could not be made; on to the result");
+    }
+    hDatahandler* data = hDatahandler::GetData();
+    for (int i = ePriorityScene_InGame; i >= 0; --i) data->SetScenePriority(i, false);
+    if (eng::Scene* result = ResultScene::scene()) {
+        eng::Engine::instance().replaceScene(result);
+        return;
+    }
+    // Never leave the player on a paused, finished game.
+    eng::log("InGame: the result screen could not be made; back to the main menu");
+    eng::Engine::instance().resume();
+    if (eng::Scene* menu = MainMenuScene::MainScene()) eng::Engine::instance().replaceScene(menu);
 }
 
 // --- balls -------------------------------------------------------------------
@@ -542,10 +978,8 @@ bool InGame::ContinueBallsSpent() const {
     hDatahandler* data = hDatahandler::GetData();
     const int count = data->GetContinueCount();
     const int balls = data->GetContinueSystemBalls();
-    return (count == 1 && balls <= 1) || (count >= 2 && balls <= 0);
+    return GameEndRules::ContinueBallsSpent(count, balls);
 }
-
-void InGame::StartEndCount() {}
 
 void InGame::CallersTurn() {
     const SimulatedCallers::Turn turn =
@@ -561,6 +995,7 @@ void InGame::EndAfterCallers() {
     ShowBingosLeft();
     StoreGameResults();
     if (GameEndRules::SuccessCount(*this) == 0) {
+        CloseGamePopups();
         eng::Engine::instance().pause();
         if (ContinuePopup* offer = ContinuePopup::create()) addChild(offer, 5);
         else eng::log("InGame: the continue offer could not be made");
@@ -705,28 +1140,6 @@ void InGame::HintCell(int card, int number) {
 }
 
 // --- daubs -------------------------------------------------------------------
-
-void InGame::PowerGaugeStep() {
-    switch (powerGauge) {
-    case 1:
-        powerGauge = 2;
-        SetVisible(Child(powerBase, "ItemGage1"), true);
-        break;
-    case 2:
-        powerGauge = 3;
-        SetVisible(Child(powerBase, "ItemGage2"), true);
-        break;
-    case 3:
-        powerGauge = 4;
-        SetVisible(Child(powerBase, "ItemGage3"), true);
-        scheduleOnce("ItemCountFinish", [this](float dt) { ItemCountFinish(dt); }, 0.5f);
-        break;
-    default:
-        break;
-    }
-}
-
-void InGame::ItemCountFinish(float /*dt*/) {}
 
 void InGame::StartDaub(int card, int cell) {
     if (!DaubRules::Start(*this, card, cell)) return;
@@ -960,6 +1373,7 @@ void InGame::BingoSuccessImageSet(int card) {
         SetVisible(getChildByName("bingoButtonMenu"), false);
         SetVisible(getChildByName("rankButton"), true);
         BuildRankBadge(card);
+        RefreshAutoButton(card);
     }
 
     // The card takes no more touches: its numbers, marks and items go.

@@ -108,6 +108,27 @@ public:
     // Removes `node` from its parent, with clean-up (reward pictures, messages).
     void LastChanceSchedule(eng::Node* node);
 
+    // --- controls and the card carousel ------------------------------------------
+    // The slide steps of the arrows, every 0.01 s while a slide lasts.
+    void RightArrowSchedule(float dt);
+    void LeftArrowSchedule(float dt);
+
+    // --- power items -------------------------------------------------------------
+    int PowerItemSelect();               // the kind to offer, 1 to 5
+    void UseItemFunc();                  // the power button: use the offered item, or offer a bundle
+    void ItemCountSchedule();            // the end of the 10 s cool-down after a use
+
+    // --- automatic daubing ---------------------------------------------------------
+    // The catch-up of the cards bought into automatic daubing, every 0.1 s.
+    void AutoButtonMachingSchedule(float dt);
+
+    // --- the end of the game --------------------------------------------------------
+    void ContinueEndofGameSchedule(float dt);   // the end count, every 1.0 s
+    // Closes what a game that has ended must not leave open over it: the
+    // bundle popup, the gold offer, the pause menu and the give-up question
+    // (closing one of them later would resume the engine or reopen play).
+    void CloseGamePopups();
+
     // --- results and the pause popup -----------------------------------------
     // Hands the game's results to the live state: gold, prize-draw cards and
     // each card's success and rank.
@@ -126,6 +147,13 @@ public:
     static constexpr float kFirstBallDelay = 0.5f;
     static constexpr float kBallInterval = 4.0f;
     static constexpr int kHintActionTag = 100;
+    static constexpr const char* kRightSlideTimer = "RightArrowSchedule";
+    static constexpr const char* kLeftSlideTimer = "LeftArrowSchedule";
+    static constexpr const char* kCatchUpTimer = "AutoButtonMachingSchedule";
+    static constexpr const char* kEndCountTimer = "ContinueEndofGameSchedule";
+    static constexpr const char* kOfferTimer = "ItemCountFinish";
+    static constexpr float kSlideInterval = 0.01f;
+    static constexpr float kSlideStep = 20.0f;
 
     // --- node references (made by InGameUISet, owned by the scene graph) -------
     eng::Node* historyBoard = nullptr;             // the top bar
@@ -163,6 +191,22 @@ private:
     void CallersTurn();
     bool ContinueBallsSpent() const;
     void HintCell(int card, int number);
+
+    void ClaimBingo();
+    void FailClaim(int card);
+    void ArrowPress(bool right);
+    void MiniCardPress(int card);
+    void SwitchControls(int from, int to);   // the card switch's steps 1 to 4
+    void FinishSwitch(int to);               // its step 5
+    void SlideStep(bool right);
+    void PlaceCards(int centred);
+    bool Sliding() const;
+    void PowerPress();
+    void BuyAutoDaub();
+    void RefreshAutoButton(int card);   // the automatic-daubing button for the card shown
+    void ShowAutoPrice();
+    void PlaceItemReward(int card, int cell, int kind);
+    void HandOffAtEnd();
     void ItemFlourish();
     void ClearBackFlagsAndSet(int flag);
 };
