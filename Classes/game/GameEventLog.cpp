@@ -99,7 +99,12 @@ void GameEventLog::Emit(GameEvent event) {
 }
 
 void GameEventLog::EmitGameStart(int cards, int autoCards, int fakePlayers, int bingosLeft) {
+    ballsThisGame_ = 0;
     Emit(Make(GameEventKind::GameStart, -1, -1, fakePlayers, autoCards, cards, bingosLeft));
+}
+
+void GameEventLog::EmitBallDrawn(int position, int number) {
+    Emit(Make(GameEventKind::BallDrawn, -1, position, number, 0, ++ballsThisGame_, 0));
 }
 
 void GameEventLog::EmitCardDealt(int card, const tagPlateNumber* cells25, bool automatic) {
@@ -132,6 +137,7 @@ void GameEventLog::Unsubscribe(int id) {
 void GameEventLog::PurgeForTest() {
     Listeners().clear();
     listening_ = false;
+    ballsThisGame_ = 0;
 }
 
 GameEventLog::Subscription::Subscription(Listener listener) : id_(Subscribe(std::move(listener))) {}

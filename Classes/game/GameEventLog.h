@@ -90,8 +90,10 @@ public:
     static void CardDealt(int card, const tagPlateNumber* cells25, bool automatic) {
         if (listening_) EmitCardDealt(card, cells25, automatic);
     }
-    static void BallDrawn(int position, int number, int drawnThisGame) {
-        if (listening_) Emit(Make(GameEventKind::BallDrawn, -1, position, number, 0, drawnThisGame, 0));
+    // position: the ball's place in the draw sequence; the log counts the
+    // balls of the game itself.
+    static void BallDrawn(int position, int number) {
+        if (listening_) EmitBallDrawn(position, number);
     }
     static void DaubStarted(int card, int cell, int number) {
         if (listening_) Emit(Make(GameEventKind::DaubStarted, card, cell, number, 0, 0, 0));
@@ -142,9 +144,11 @@ private:
     static GameEvent Make(GameEventKind kind, int card, int cell, int number, int value, int count, int total);
     static void Emit(GameEvent event);
     static void EmitGameStart(int cards, int autoCards, int fakePlayers, int bingosLeft);
+    static void EmitBallDrawn(int position, int number);
     static void EmitCardDealt(int card, const tagPlateNumber* cells25, bool automatic);
     static int Subscribe(Listener listener);
     static void Unsubscribe(int id);
 
     static inline bool listening_ = false;
+    static inline int ballsThisGame_ = 0;
 };

@@ -188,6 +188,8 @@ bool InGame::init() {
     InGameUISet();
 
     CardDealer::Deal(*this);
+    GameEventLog::GameStart(plateCount, autoPlateCount, fakePlayers, bingosLeft);
+    for (int c = 0; c < plateCount; ++c) GameEventLog::CardDealt(c, plateNumbers[c], isAutoPlate[c]);
     NumberSettingInBottom();
     BingoPlateSet(0, currentPlate);
     for (auto& ball : recentBalls) ball = stRecentBall{};
@@ -986,6 +988,7 @@ void InGame::CallersTurn() {
         SimulatedCallers::TakeTurn(*this, hDataManager::GetData()->GetLeftBingosData(), callerNames,
                                    [this](const std::string& name) { FlagCrateAndPush(name, false); });
     if (!turn.acted) return;
+    GameEventLog::CallerStep(ballIndex, turn.taken, bingosLeft);
     ShowBingosLeft();
     if (SimulatedCallers::PoolSpent(*this, hDatahandler::GetData()->GetContinueSystemBalls())) EndAfterCallers();
 }
@@ -1018,6 +1021,7 @@ void InGame::RunBallStep() {
     if (BallStepper::DrawBall(*this) == 0) {
         eng::log("InGame: no ball at position %d", ballIndex);
     } else {
+        GameEventLog::BallDrawn(ballIndex, recentBalls[0].number);
         ShowTray();
     }
     if (ballIndex >= 5) CallersTurn();
@@ -1143,6 +1147,7 @@ void InGame::HintCell(int card, int number) {
 
 void InGame::StartDaub(int card, int cell) {
     if (!DaubRules::Start(*this, card, cell)) return;
+    GameEventLog::DaubStarted(card, cell, plateNumbers[card][cell].number);
     if (Node* mini = MiniPlateButton(card)) {
         Add(mini, Picture("ingame/card_mini_check.webp"), GameLayout::MiniMarkPosition(cell, mini->getContentSize()),
             1, "miniBingoCheck");
@@ -1228,6 +1233,9 @@ void InGame::NumberMachingFinishCallBack(eng::Node* button) {
 
 void InGame::DaubFinish(int card, int cell) {
     const int item = DaubRules::Finish(*this, card, cell);
+    GameEventLog::DaubFinished(card, cell, plateNumbers[card][cell].number, item,
+                               DaubRules::kDaubGold + (item == eGameItemKind_Chip ? DaubRules::kChipGold : 0),
+                               earnedGold);
     const char* reward = item == eGameItemKind_Chip     ? "ingame/power_item02.webp"
                          : item == eGameItemKind_Bbobgi ? "ingame/get_cupon.webp"
                                                         : nullptr;
@@ -1266,6 +1274,7 @@ void InGame::BingoNumberCallback(eng::MenuItem* sender) {
     case DaubRules::kIgnored:
         return;
     case DaubRules::kMissed:
+        GameEventLog::DaubMissed(card, cell, plateNumbers[card][cell].number);
         MissBlock(card);
         return;
     case DaubRules::kAccepted:
@@ -1329,6 +1338,7 @@ void InGame::TakePoolBingo(int card) {
     BingoClaims::TakeBingo(*this, card);
     ShowBingosLeft();
     BingoSuccessImageSet(card);
+    GameEventLog::BingoTaken(card, plateRank[card], bingosLeft);
     if (BingoClaims::PoolSpent(*this, hDatahandler::GetData()->GetContinueSystemBalls())) {
         StoreGameResults();
         if (!Child(ballZone, "endofGameBg")) {

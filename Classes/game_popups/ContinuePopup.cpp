@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "game/GameEventLog.h"
 #include "game_popups/ContinueGoldBuyPopup.h"
 #include "game_popups/PopupKit.h"
 #include "game_popups/ResultScene.h"
@@ -26,6 +27,7 @@ bool ContinuePopup::init() {
     popupkit::ListenBackKey(this, [this] { BackKeyReleased(); });
     popupkit::TakeBackKey(kOwnFlag);
     UISet();
+    GameEventLog::ContinueOffer(hDatahandler::GetData()->GetContinueCost());
     return true;
 }
 
@@ -131,6 +133,7 @@ void ContinuePopup::Grant() {
     // The continue is paid before the price rises; the offer grants it only
     // when the gold covers the price, so the gold never goes below zero.
     const int cost = data->GetContinueCost();
+    GameEventLog::ContinueTaken(cost, kExtraBalls);
     data->SetGold(data->GetGold() - cost);
     saved->GameDataSave(eDataKind_Gold, data->GetGold(), true);
     data->SetContinueCost(NextCost(cost));

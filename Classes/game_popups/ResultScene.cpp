@@ -15,6 +15,7 @@
 #include "engine/Menu.h"
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
+#include "game/GameEventLog.h"
 #include "game/InGame.h"
 #include "game_popups/PopupKit.h"
 #include "menu/MainMenuScene.h"
@@ -307,6 +308,11 @@ void ResultScene::CreditGame() {
     const long long gold = static_cast<long long>(data->GetGold()) + inGameGold + rankReward;
     data->SetGold(Saturate(gold));
     hDataManager::GetData()->GameDataSave(eDataKind_Gold, data->GetGold(), true);
+    if (GameEventLog::Listening()) {
+        int won = 0;
+        for (int i = 0; i < std::min(kSlots, data->GetBingoBlockNum()); ++i) won += data->GetIsSuccess()[i] ? 1 : 0;
+        GameEventLog::Result(won, inGameGold, rankReward, data->GetInGameBbobgiCard(), data->GetGold());
+    }
 }
 
 void ResultScene::ReviewStep() {
