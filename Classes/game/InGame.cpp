@@ -1335,10 +1335,12 @@ void InGame::TakeBingo(int card) {
 }
 
 void InGame::TakePoolBingo(int card) {
+    // A further line of a card that has already won takes from the pool too.
+    const bool shown = plateNodes[card] && plateNodes[card]->getChildByName("bingoSuccessBg");
     BingoClaims::TakeBingo(*this, card);
     ShowBingosLeft();
     BingoSuccessImageSet(card);
-    GameEventLog::BingoTaken(card, plateRank[card], bingosLeft);
+    if (shown) GameEventLog::BingoTaken(card, plateRank[card], bingosLeft);
     if (BingoClaims::PoolSpent(*this, hDatahandler::GetData()->GetContinueSystemBalls())) {
         StoreGameResults();
         if (!Child(ballZone, "endofGameBg")) {
@@ -1375,6 +1377,7 @@ void InGame::BingoSuccessImageSet(int card) {
 
     const int rank = BingoClaims::RankCard(*this, card);
     data->SetBingosRank(card, rank);
+    GameEventLog::BingoTaken(card, rank, bingosLeft);
     plateState[card] = ePlateState_Success;
     data->SetIsSuccess(card, true);
 
