@@ -351,16 +351,22 @@ void ResultScene::ResultMenuCallBack(eng::MenuItem* sender) {
 
 void ResultScene::GoToShop(int tab) {
     // Nothing is credited here: the game's gold already is. The shop comes
-    // back to a screen that only shows the same outcome.
+    // back to a screen that only shows the same outcome. The shop opens on
+    // the tab ShopKind names when it is made, so the tab and the way back are
+    // set first.
+    hDatahandler* data = hDatahandler::GetData();
+    const auto previousKind = data->GetShopKind();
+    const auto previousBack = data->GetBackSceneKind();
+    data->SetShopKind(tab);
+    data->SetBackSceneKind(ePriorityScene_ResultScene);
     eng::Scene* shop = ShopScene::scene();
     if (!shop) {
         eng::log("ResultScene: the shop could not be made, staying");
+        data->SetShopKind(previousKind);
+        data->SetBackSceneKind(previousBack);
         return;
     }
     leaving = true;
-    hDatahandler* data = hDatahandler::GetData();
-    data->SetShopKind(tab);
-    data->SetBackSceneKind(ePriorityScene_ResultScene);
     eng::Engine::instance().replaceScene(shop);
 }
 

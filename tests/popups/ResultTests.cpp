@@ -332,9 +332,14 @@ TEST_F(ResultTest, TripToTheShopAndBackRepeatsNothing) {
     ASSERT_NE(ChildOf<ReviewPopup>(result), nullptr);
     game.back();   // closes the question: counter 50
 
+    data->SetShopKind(eTapKind_Gold);   // the tab of an earlier trip
     Tap(result, "menu/ticket");
     ASSERT_NE(Running<ShopScene>(), nullptr);
     EXPECT_EQ(data->GetShopKind(), eTapKind_Ticket);
+    // The shop opens on the tab asked for.
+    eng::Node* ticketPage = Path(Running<ShopScene>(), "shopBg/ticketTapBottom");
+    ASSERT_NE(ticketPage, nullptr);
+    EXPECT_TRUE(ticketPage->isVisible());
     EXPECT_EQ(data->GetBackSceneKind(), ePriorityScene_ResultScene);
     EXPECT_EQ(data->GetGold(), credited);
 
@@ -359,6 +364,9 @@ TEST_F(ResultTest, TripToTheShopAndBackRepeatsNothing) {
     Tap(again, "menu/gold");
     ASSERT_NE(Running<ShopScene>(), nullptr);
     EXPECT_EQ(data->GetShopKind(), eTapKind_Gold);
+    eng::Node* goldPage = Path(Running<ShopScene>(), "shopBg/goldTapBottom");
+    ASSERT_NE(goldPage, nullptr);
+    EXPECT_TRUE(goldPage->isVisible());
     game.back();
     game.step();
     ASSERT_NE(Running<ResultScene>(), nullptr);
