@@ -3,5 +3,5 @@
 # happens. Extra arguments go to the player (try --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=build scripts/setup.sh >/dev/null
+BUILD_DIR=build BUILD_TARGETS=bingo_player scripts/setup.sh >/dev/null
 exec build/bingo_player "$@"
