@@ -8,9 +8,9 @@
 //
 // Each run starts as a new player (a fresh writable directory, removed at
 // the end). The same --seed plays the same games.
-#include <sys/stat.h>
-
 #include <chrono>
+#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +43,11 @@
 #endif
 
 namespace {
+
+// Ctrl-C ends the run after the current frame, with the summary and the
+// writable directory removed.
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
 
 struct Args {
     int cards = 4;
@@ -171,7 +176,6 @@ struct Tally {
     int daubs = 0;
     int misses = 0;
     int bingos = 0;
-    int bestRank = 0;
     int falseClaims = 0;
     int failedCards = 0;
     int callerBingos = 0;
@@ -192,6 +196,7 @@ public:
         switch (e.kind) {
         case GameEventKind::GameStart:
             startFrame_ = e.frame;
+            for (bool& w : won_) w = false;
             ++tally_.games;
             tally_.cardsPlayed += e.count;
             std::printf("\n=== game %d: %d card%s (%d automatic) against %d players, %d bingos open ===\n",
@@ -236,10 +241,15 @@ public:
         }
         case GameEventKind::BingoTaken:
             ++tally_.bingos;
-            tally_.ranks.push_back(e.value);
-            if (tally_.bestRank == 0 || e.value < tally_.bestRank) tally_.bestRank = e.value;
-            std::printf("%s   BINGO! card %d, rank %d - %d bingos left\n", Stamp(e).c_str(), e.card + 1, e.value,
-                        e.count);
+            if (e.card >= 0 && e.card < 8 && !won_[e.card]) {
+                won_[e.card] = true;
+                tally_.ranks.push_back(e.value);
+                std::printf("%s   BINGO! card %d, rank %d - %d bingos left\n", Stamp(e).c_str(), e.card + 1,
+                            e.value, e.count);
+            } else {
+                std::printf("%s   card %d completes another line: one more bingo off the pool - %d left\n",
+                            Stamp(e).c_str(), e.card + 1, e.count);
+            }
             break;
         case GameEventKind::ClaimFailed:
             ++tally_.falseClaims;
@@ -310,6 +320,7 @@ private:
 
     Tally& tally_;
     unsigned long startFrame_ = 0;
+    bool won_[8] = {};   // cards of this game that have made their bingo
 };
 
 std::string MakeDir() {
@@ -393,7 +404,12 @@ int main(int argc, char** argv) {
             robotOptions.maxSeconds = 3600.0 * args.games;
             bingo_host::RobotPlayer robot(host, robotOptions);
             robot.onSay = [&printer](const std::string& line) { printer.Say(line); };
-            while (!robot.finished()) robot.step();
+            std::signal(SIGINT, OnSignal);
+            std::signal(SIGTERM, OnSignal);
+            while (!robot.finished() && !g_stop) robot.step();
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+            if (g_stop) std::printf("\nstopped\n");
 
             timedOut = robot.timedOut();
             robotStats = robot.stats();
@@ -424,7 +440,7 @@ int main(int argc, char** argv) {
                 robotStats.daubTaps, robotStats.overlooked, robotStats.wrongTaps);
     std::printf("BINGO presses     %d, false claims %d (%d cards failed)\n", robotStats.bingoPresses,
                 tally.falseClaims, tally.failedCards);
-    std::printf("callers' bingos   %d\n", tally.callerBingos);
+    std::printf("bingos taken      %d by the player, %d by the callers\n", tally.bingos, tally.callerBingos);
     std::printf("power items       %d offered, %d used, %d bundles bought\n", tally.itemsOffered, tally.itemsUsed,
                 robotStats.bundlesBought);
     std::printf("continues         %d taken, %d declined\n", tally.continues, robotStats.continuesDeclined);
