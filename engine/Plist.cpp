@@ -246,11 +246,16 @@ plist_t toNode(const PlistValue& v) {
 PlistValue fromNode(plist_t node) {
     switch (plist_get_node_type(node)) {
         case PLIST_STRING: {
-            char* s = nullptr;
-            plist_get_string_val(node, &s);
-            PlistValue v(std::string(s ? s : ""));
-            std::free(s);
-            return v;
+            // A string holding a NUL byte (a damaged file, a raw NUL in the
+            // XML text) makes libplist's plist_get_string_val abort the
+            // process; read it through the pointer and cut it at the NUL, as
+            // the writer cuts text.
+            uint64_t len = 0;
+            const char* s = plist_get_string_ptr(node, &len);
+            std::string text(s ? s : "", s ? static_cast<std::size_t>(len) : 0);
+            std::size_t nul = text.find('\0');
+            if (nul != std::string::npos) text.resize(nul);
+            return PlistValue(std::move(text));
         }
         case PLIST_UINT: {
             uint64_t u = 0;

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake ninja-build pkg-config
           libjsoncpp-dev libplist-dev libcurl4-openssl-dev uuid-dev
-          libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless)
+          libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless
+          clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -543,6 +543,10 @@ void hDataManager::SetRecentEnterDay(int day) {
 
 // --- data tables -----------------------------------------------------------------
 
+// A field of the bingos-left table has one or two characters: the most
+// bingos taken at one ball is at most 99.
+constexpr int kMaxBingosAtOneBall = 99;
+
 void hDataManager::LoadBingosLeftData() {
     std::vector<std::uint8_t> bytes;
     if (!readAsset("bingosleftdb.csv", bytes)) {
@@ -589,8 +593,17 @@ void hDataManager::LoadBingosLeftData() {
                 }
                 break;
             case 1:
-                if (row < 0) skipLine("no valid row index");
-                else leftBingos[row].maxMinus = number;
+                if (row < 0) {
+                    skipLine("no valid row index");
+                } else if (number > kMaxBingosAtOneBall) {
+                    // The callers draw a name for every bingo they take: a
+                    // most in the millions would stall the game at that ball.
+                    eng::log("BingosLeftDB line %d: most %d above %d, read as %d", line, number,
+                             kMaxBingosAtOneBall, kMaxBingosAtOneBall);
+                    leftBingos[row].maxMinus = kMaxBingosAtOneBall;
+                } else {
+                    leftBingos[row].maxMinus = number;
+                }
                 break;
             case 2:
                 if (row < 0) skipLine("no valid row index");

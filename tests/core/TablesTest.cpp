@@ -134,7 +134,8 @@ TEST_F(Tables, BrokenBingosLeftRowsAreSkippedNeverWrittenOutsideTheTable) {
     EXPECT_EQ(left[7].percent, 45);  // not overwritten by the line without a row index
     EXPECT_EQ(left[8].maxMinus, 2);
     EXPECT_EQ(left[8].percent, 100);  // the fields after the fourth are skipped
-    EXPECT_EQ(left[10].maxMinus, 1234);
+    EXPECT_EQ(left[10].maxMinus, 99);  // at most two characters' worth
+    EXPECT_TRUE(game.logged("BingosLeftDB line 6: most 1234 above 99, read as 99"));
     EXPECT_EQ(left[10].percent, 12);
     EXPECT_EQ(left[11].maxMinus, 5);  // the last line has no CR LF
     EXPECT_EQ(left[11].percent, 60);
