@@ -245,3 +245,24 @@ TEST_F(PowerTest, PowerButtonDoesNothingOnceTheGameEnds) {
     layer->MenuCallback(layer->powerButton);
     EXPECT_EQ(PowerItemRules::OwnedCount(eGameItemKind_Chip), 5);
 }
+
+TEST_F(PowerTest, AnItemIsUsedUpEvenWhenNoCardGetsAnything) {
+    QuietCallers();
+    OwnOnly(eGameItemKind_Bbobgi, 1);
+    ASSERT_TRUE(Start(2, 0));
+    FillAndOffer(0);
+    ASSERT_EQ(layer->readyItem, eGameItemKind_Bbobgi);
+    // Card 0 has no free cell left; card 1 has failed.
+    for (int k = 0; k < kPlateCells; ++k)
+        if (!layer->plateNumbers[0][k].isTouched && !layer->plateNumbers[0][k].itemKind)
+            layer->plateNumbers[0][k].itemKind = eGameItemKind_Chip;
+    layer->plateState[1] = ePlateState_Fail;
+    const int dealt0 = CellsWith(0, eGameItemKind_Bbobgi), dealt1 = CellsWith(1, eGameItemKind_Bbobgi);
+
+    Tap(layer->powerButton);
+    EXPECT_EQ(PowerItemRules::OwnedCount(eGameItemKind_Bbobgi), 0);
+    EXPECT_EQ(game.savedGame()["eDataKind_Bbobgi"], "0");
+    EXPECT_EQ(CellsWith(0, eGameItemKind_Bbobgi), dealt0);
+    EXPECT_EQ(CellsWith(1, eGameItemKind_Bbobgi), dealt1);
+    EXPECT_EQ(layer->powerGauge, 0);
+}
