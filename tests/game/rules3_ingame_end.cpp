@@ -67,16 +67,18 @@ TEST_F(EndTest, AWonGameCountsDownFromThreeThenHandsOverToTheResult) {
     }
     EXPECT_EQ(DrawnBalls(), drawn);
     const int gold = layer->earnedGold;
+    const int rank = layer->initialBingosLeft;  // the last open bingo
     game.advance(0.95);
     ASSERT_TRUE(game.runningIs<InGame>());
     game.advance(0.1);
     ASSERT_TRUE(game.runningIs<ResultScene>()) << "4 s after the count started";
+    layer = nullptr;  // gone with its scene
     EXPECT_FALSE(Paused()) << "the result screen resumes the engine";
 
     hDatahandler* data = hDatahandler::GetData();
     EXPECT_TRUE(data->GetIsSuccess()[0]);
     EXPECT_FALSE(data->GetIsSuccess()[1]);
-    EXPECT_EQ(data->GetBingosRank()[0], layer->initialBingosLeft);
+    EXPECT_EQ(data->GetBingosRank()[0], rank);
     EXPECT_EQ(data->GetInGameGold(), gold);
 }
 
