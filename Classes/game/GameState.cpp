@@ -1,5 +1,7 @@
 #include "game/GameState.h"
 
+#include <climits>
+
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -61,7 +63,10 @@ void GameState::BeginGame(int cards, int autoCards, int totalPlayCount) {
     autoBuyCount = autoPlateCount;
 
     for (int c = 0; c < plateCount; ++c) {
-        plateSerial[c] = totalPlayCount + c + 1;
+        // The play count may be anything a cloud copy brought, the top of
+        // int included: the serial stops there instead of wrapping.
+        const long long serial = static_cast<long long>(totalPlayCount) + c + 1;
+        plateSerial[c] = serial > INT_MAX ? INT_MAX : static_cast<int>(serial);
         for (auto& cell : plateNumbers[c]) cell = tagPlateNumber{};
     }
     for (auto& ball : recentBalls) ball = stRecentBall{};

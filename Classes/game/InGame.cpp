@@ -1,6 +1,7 @@
 #include "game/InGame.h"
 
 #include <cstdarg>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -162,7 +163,8 @@ bool InGame::init() {
 
     bridge->JniMessage(JNI_HIDE_BANNER, 0);
     data->SetSingleCountAD(data->GetSingleCountAD() + 1);
-    data->SetExp(data->GetExp() + 2);
+    // Experience may stand at the top of int (a cloud copy): no wrap.
+    data->SetExp(data->GetExp() > INT_MAX - 2 ? INT_MAX : data->GetExp() + 2);
     store->GameDataSave(eDataKind_Exp, data->GetExp(), true);
 
     // The live state's counts are made good here so that every screen after

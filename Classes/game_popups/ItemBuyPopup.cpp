@@ -1,5 +1,7 @@
 #include "game_popups/ItemBuyPopup.h"
 
+#include <climits>
+
 #include "core/GameTypes.h"
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
@@ -15,6 +17,13 @@
 #include "shop/GoldBuyPopup.h"
 
 namespace {
+
+// Holdings and experience may stand at the top of int (a cloud copy brings
+// any number): additions stop there instead of wrapping negative.
+int PlusSaturated(int value, int add) {
+    const long long sum = static_cast<long long>(value) + add;
+    return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
 
 // Usual sizes of the pictures, used when a picture file is missing so that the
 // panel keeps its layout.
@@ -241,7 +250,7 @@ void ItemBuyPopup::buyBundle(int price, int items, int exp) {
     hDatahandler* data = hDatahandler::GetData();
     hDataManager* dm = hDataManager::GetData();
     if (data->GetGold() >= price) {
-        data->SetExp(data->GetExp() + exp);
+        data->SetExp(PlusSaturated(data->GetExp(), exp));
         dm->GameDataSave(eDataKind_Exp, data->GetExp(), true);
         data->SetGold(data->GetGold() - price);
         dm->GameDataSave(eDataKind_Gold, data->GetGold(), true);
@@ -275,11 +284,11 @@ void ItemBuyPopup::BuyItemFunc(int n) {
     hDatahandler* data = hDatahandler::GetData();
     for (int i = 0; i < n; ++i) {
         const int r = eng::randomInt(1, 100);
-        if (r <= 20) data->SetRandomMaching(data->GetRandomMaching() + 1);
-        else if (r <= 40) data->SetChipItem(data->GetChipItem() + 1);
-        else if (r <= 60) data->SetBbobgiItem(data->GetBbobgiItem() + 1);
-        else if (r <= 80) data->SetRandomMachingDoubleitem(data->GetRandomMachingDoubleitem() + 1);
-        else data->SetSuccessBingoItem(data->GetSuccessBingoItem() + 1);
+        if (r <= 20) data->SetRandomMaching(PlusSaturated(data->GetRandomMaching(), 1));
+        else if (r <= 40) data->SetChipItem(PlusSaturated(data->GetChipItem(), 1));
+        else if (r <= 60) data->SetBbobgiItem(PlusSaturated(data->GetBbobgiItem(), 1));
+        else if (r <= 80) data->SetRandomMachingDoubleitem(PlusSaturated(data->GetRandomMachingDoubleitem(), 1));
+        else data->SetSuccessBingoItem(PlusSaturated(data->GetSuccessBingoItem(), 1));
     }
     hDataManager* dm = hDataManager::GetData();
     for (int i = 0; i < 5; ++i)
