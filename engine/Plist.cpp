@@ -310,6 +310,30 @@ PlistValue fromNode(plist_t node) {
     }
 }
 
+// libplist ends the process (a failed assertion) when it is asked for a key
+// or a string that holds a NUL byte, which a damaged file (a block of zeros
+// after a power cut) easily has. Such text is cut at its NUL before libplist
+// parses it: a NUL and the rest of its text, up to the next markup, are dropped.
+std::string cutTextAtNuls(const std::string& xml) {
+    std::string out;
+    out.reserve(xml.size());
+    std::size_t i = 0;
+    while (i < xml.size()) {
+        if (xml[i] != '\0') {
+            out.push_back(xml[i++]);
+            continue;
+        }
+        i = xml.find('<', i);
+        if (i == std::string::npos) break;
+    }
+    return out;
+}
+
+bool parseTree(const std::string& data, PlistNode& root) {
+    plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root.node);
+    return root.node && plist_get_node_type(root.node) == PLIST_DICT;
+}
+
 }  // namespace
 
 std::string plistSafeText(const std::string& text) { return xmlSafe(text); }
@@ -318,8 +342,25 @@ bool parsePlistDict(const std::string& data, PlistDict& out) {
     out.clear();
     if (data.empty() || data.size() > UINT32_MAX) return false;
     PlistNode root;
-    plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root.node);
-    if (!root.node || plist_get_node_type(root.node) != PLIST_DICT) return false;
+    const bool binary = data.size() >= 8 && std::memcmp(data.data(), "bplist00", 8) == 0;
+    if (!binary) {
+        if (!parseTree(data.find('\0') == std::string::npos ? data : cutTextAtNuls(data), root)) return false;
+    } else {
+        if (!parseTree(data, root)) return false;
+        // The keys and strings of a binary list carry their own lengths and
+        // may hold NULs; its XML form shows them (the writer does not ask for
+        // the text), and is read instead when it does.
+        char* xml = nullptr;
+        uint32_t len = 0;
+        plist_to_xml(root.node, &xml, &len);
+        std::string text(xml ? xml : "", xml ? len : 0);
+        if (xml) plist_to_xml_free(xml);
+        if (text.find('\0') != std::string::npos) {
+            PlistNode cut;
+            if (!parseTree(cutTextAtNuls(text), cut)) return false;
+            std::swap(root.node, cut.node);
+        }
+    }
     out = fromNode(root.node).asDict();
     return true;
 }

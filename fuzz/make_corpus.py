@@ -74,6 +74,9 @@ def saved_games(target):
     # Zero bytes inside a string once aborted the reader (a file after a power cut).
     put(target, "nul_in_string.xml", xml(NEW_PLAYER).replace(b"<string>10000</string>",
                                                               b"<string>100\x00\x00\x0000</string>"))
+    put(target, "nul_in_key.xml", xml(NEW_PLAYER).replace(b"<key>eDataKind_Ticket</key>",
+                                                          b"<key>eDataKind_Ticket\x00\x00x</key>"))
+    put(target, "nul_in_binary_key.bplist", binary(dict(RICH, **{"eDataKind_Gold\x00junk": "7\x00", "eDataKind_Name": "A\x00B"})))
     put(target, "bad_utf8_name.xml", b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>'
         b"<key>eDataKind_Name</key><string>\xff\xfe\xc3</string>"
         b"<key>eDataKind_Gold</key><string>12</string></dict></plist>")

@@ -17,9 +17,9 @@ std::string plistOf(const std::string& entries) {
 
 }  // namespace
 
-// A raw NUL inside a string used to abort in libplist (its string getter
-// asserts that the text has no NUL). The text reads up to the NUL.
-TEST(PlistDamaged, StringWithNulBytesReadsUpToTheNul) {
+// A raw NUL inside a string or a key used to abort in libplist (its getters
+// assert that the text has no NUL). The text reads up to the NUL.
+TEST(PlistDamaged, TextWithNulBytesReadsUpToTheNul) {
     using namespace std::string_literals;
     const struct {
         const char* name;
@@ -40,6 +40,23 @@ TEST(PlistDamaged, StringWithNulBytesReadsUpToTheNul) {
             EXPECT_EQ(dict["name"].asString(), "");
         }
     }
+
+    // A NUL inside a key used to abort too; the key is cut the same way.
+    eng::PlistDict keyed;
+    ASSERT_TRUE(eng::parsePlistDict(plistOf("<key>gold\0junk</key><string>48200</string>"s), keyed));
+    EXPECT_EQ(keyed["gold"].asString(), "48200");
+
+    // A binary list carries lengths, so NULs reach its keys and strings directly:
+    // {"gold\0junk": "48200\0x", "ticket": "37"}.
+    const std::string binary(
+        "bplist00\xd2\x01\x02\x03\x04\x59gold\x00junk\x56ticket\x57" "48200\x00x\x52" "37"
+        "\x08\x0d\x17\x1e\x26\x00\x00\x00\x00\x00\x00\x01\x01\x00\x00\x00\x00\x00\x00\x00\x05"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x29",
+        78);
+    eng::PlistDict fromBinary;
+    ASSERT_TRUE(eng::parsePlistDict(binary, fromBinary));
+    EXPECT_EQ(fromBinary["gold"].asString(), "48200");
+    EXPECT_EQ(fromBinary["ticket"].asString(), "37");
 
     // The same through a file, and the writer's text reads back.
     services_test::TempDir dir;
