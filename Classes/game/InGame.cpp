@@ -1036,11 +1036,19 @@ void InGame::ShowTray() {
     if (!ballZone) return;
     const Size zone = ballZone->getContentSize();
     const float zw = zone.width, zh = zone.height;
+    // Every ball of the tray is made anew, so the old pictures all go first.
+    // After a new sequence a number can stand in the tray twice; taking the
+    // old picture away by name inside the loop below would then remove the
+    // newest ball, made a moment before, and its ball call with it.
+    for (const stRecentBall& ball : recentBalls) {
+        if (ball.number == 0) continue;
+        const std::string name = Format("appearNumber%d", ball.number);
+        while (Node* old = ballZone->getChildByName(name)) ballZone->removeChild(old, true);
+    }
     for (int i = 0; i < kRecentBallSlots; ++i) {
         const stRecentBall& ball = recentBalls[i];
         if (ball.number == 0) continue;
         const std::string name = Format("appearNumber%d", ball.number);
-        if (Node* old = ballZone->getChildByName(name)) ballZone->removeChild(old, true);
         Sprite* pic = Picture(GameLayout::BallPicture(ball.letter));
         if (!pic) {
             // The call still comes on time without the ball on screen.

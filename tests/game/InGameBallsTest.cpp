@@ -240,6 +240,36 @@ TEST_F(InGameTest, AfterTheSeventyFifthBallANewSequenceFromPositionFive) {
     EXPECT_EQ(layer->ballIndex, 6);
 }
 
+TEST_F(InGameTest, ABallTwiceInTheTrayAfterANewSequenceIsStillCalled) {
+    std::string quiet;  // no simulated caller ever calls, so the game runs on
+    for (int i = 0; i < kBallCount; ++i) quiet += std::to_string(i) + ",1,0,0\r\n";
+    game.addAsset("bingosleftdb.csv", quiet);
+    ASSERT_TRUE(Start(1, 0));
+    ASSERT_TRUE(RunToBall(1));
+    layer->ballIndex = 70;
+    game.advance(20.0);  // the balls at positions 70 to 74, then a new sequence
+    ASSERT_TRUE(layer->allBallsUsed);
+    ASSERT_EQ(layer->ballIndex, 5);
+
+    // The first ball of the new sequence is one still in the tray.
+    const int again = layer->recentBalls[2].number;
+    auto& seq = layer->systemNumbers;
+    for (auto& b : seq)
+        if (b.number == again) b.number = seq[5].number;
+    seq[5].number = again;
+    const std::string voice = GameLayout::BallVoice(again);
+    const int calledBefore = game.audio().timesPlayed(voice);
+    game.advance(4.0);
+    ASSERT_EQ(layer->recentBalls[0].number, again);
+    ASSERT_EQ(layer->recentBalls[3].number, again);
+    game.advance(1.6);
+    EXPECT_EQ(game.audio().timesPlayed(voice), calledBefore + 1) << "the new ball is called";
+    int pictures = 0;
+    for (eng::Node* child : layer->ballZone->getChildren())
+        pictures += child->getName() == Name("appearNumber%d", again);
+    EXPECT_EQ(pictures, 2) << "both places of the tray show the number";
+}
+
 TEST_F(InGameTest, BackKeyOpensThePausePopupAndPlayGoesOn) {
     ASSERT_TRUE(Start(2, 1));
     ASSERT_TRUE(RunToBall(6));
