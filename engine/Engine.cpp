@@ -129,9 +129,11 @@ void Engine::tick(float dt) {
     if (!paused_) scheduler_.runTimers(dt, paused_);
     if (!paused_) actions_.step(dt, paused_);
     applyPendingScene();
-    renderer_->beginFrame();
-    if (running_) running_->visit(*renderer_, Affine::IDENTITY);
-    renderer_->endFrame();
+    if (drawEnabled_) {
+        renderer_->beginFrame();
+        if (running_) running_->visit(*renderer_, Affine::IDENTITY);
+        renderer_->endFrame();
+    }
     ReleasePool::instance().drain();
 
     inTick_ = false;
@@ -181,6 +183,7 @@ void Engine::reset() {
     restartClock_ = true;
     lastNow_ = 0;
     renderer_.reset(new NullRenderer());
+    drawEnabled_ = true;
     frames_ = 0;
     totalTime_ = 0;
     lastDt_ = 0;

@@ -133,6 +133,12 @@ public:
     Input& input() { return input_; }
     Renderer& renderer() { return *renderer_; }
     void setRenderer(std::unique_ptr<Renderer> r);   // nullptr: back to NullRenderer
+    // The draw step (7) on or off. A headless run that draws nothing (the
+    // fast player, the benchmarks) may skip the renderer walk, which is most
+    // of a frame's cost there; nothing else in the frame depends on it. On by
+    // default and after reset().
+    void setDrawEnabled(bool on) { drawEnabled_ = on; }
+    bool isDrawEnabled() const { return drawEnabled_; }
 
     unsigned long getTotalFrames() const { return frames_; }
     double getTotalTime() const { return totalTime_; }   // sum of frame deltas
@@ -164,6 +170,7 @@ private:
     ActionManager actions_;
     Input input_;
     std::unique_ptr<Renderer> renderer_;
+    bool drawEnabled_ = true;
 
     unsigned long frames_ = 0;
     double totalTime_ = 0;

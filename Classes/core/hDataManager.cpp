@@ -478,11 +478,13 @@ void hDataManager::LoadSnapShotData() {
     // The statistics travel together, and only with a play count at least as high.
     if (entryInt(dict, "eDataKind_PlayCount", n) && n >= data->GetTotalPlayCount()) {
         data->SetTotalPlayCount(n);
-        if (entryInt(dict, "eDataKind_ChampionCount", n)) data->SetChampionCount(n);
-        if (entryInt(dict, "eDataKind_bingoSuccessCount", n)) data->SetbingoSuccessCount(n);
-        if (entryInt(dict, "eDataKind_TotalPlayCount_multi", n)) data->SetTotalPlayCount_multi(n);
-        if (entryInt(dict, "eDataKind_WinCount_multi", n)) data->SetWinCount_multi(n);
-        if (entryInt(dict, "eDataKind_PlayCard_Count", n)) data->SetPlayCardCount(n);
+        // Taken without comparison, but a count never reads below 0: a broken
+        // copy's "-500" must not leave the player with negative statistics.
+        if (entryHolding(dict, "eDataKind_ChampionCount", n)) data->SetChampionCount(n);
+        if (entryHolding(dict, "eDataKind_bingoSuccessCount", n)) data->SetbingoSuccessCount(n);
+        if (entryHolding(dict, "eDataKind_TotalPlayCount_multi", n)) data->SetTotalPlayCount_multi(n);
+        if (entryHolding(dict, "eDataKind_WinCount_multi", n)) data->SetWinCount_multi(n);
+        if (entryHolding(dict, "eDataKind_PlayCard_Count", n)) data->SetPlayCardCount(n);
     }
 
     isSaving.held_ = false;

@@ -1,0 +1,368 @@
+// The real game under load: the busiest frame of a single-player game, and
+// whole games from the loading screen to the result screen in fast mode.
+//
+// Each benchmark sets the device up the way the tests' harness does: a fresh
+// writable directory, the recording Java backend with the Java stand-in, the
+// recording audio backend, a manual wall clock and the game's generator
+// seeded, every game singleton forgotten. Set-up runs outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/BingoApplication.h"
+#include "core/LoadingScene.h"
+#include "core/hDataManager.h"
+#include "core/hDatahandler.h"
+#include "core/hNetworkMessage.h"
+#include "core/hSound.h"
+#include "engine/Audio.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Files.h"
+#include "engine/Host.h"
+#include "engine/Java.h"
+#include "engine/Log.h"
+#include "engine/MenuItem.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Settings.h"
+#include "engine/TaskQueue.h"
+#include "engine/Texture.h"
+#include "game/GameEventLog.h"
+#include "game/InGame.h"
+#include "game_popups/ContinuePopup.h"
+#include "game_popups/ResultScene.h"
+#include "host/JavaStandIn.h"
+#include "host/RobotPlayer.h"
+#include "menu/MainMenuScene.h"
+#include "services/GdprManager.h"
+#include "services/MoreManager.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrameBudgetUs = 1e6 / 60.0;   // 16,667 us at 60 frames a second
+
+void ForgetGameSingletons() {
+    GdprManager::purgeGdprManager();
+    MoreManager::PurgeForTest();
+    hSound::ResetInstanceForTest();
+    hNetworkMessage::PurgeForTest();
+    hDataManager::PurgeForTest();
+    hDatahandler::PurgeForTest();
+    GameEventLog::PurgeForTest();
+    ResultScene::ForgetForTest();
+}
+
+// The phone around the library, as the tests' harness builds it.
+class Device {
+public:
+    explicit Device(std::uint32_t seed) : log_(false) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "bingo-bench-XXXXXX").string();
+        char* made = mkdtemp(tmpl.data());
+        dir_ = std::string(made ? made : tmpl.c_str()) + "/";
+        eng::Files& files = eng::Files::instance();
+        files.setWritablePath(dir_);
+        files.setSearchPaths({std::string(BINGO_ASSETS_DIR) + "/"});
+        eng::Settings::instance().reload();
+        eng::TextureCache::instance().clear();
+        eng::TaskQueue::instance().clear();
+        eng::Java::setBackend(nullptr);
+        eng::Audio::setBackend(nullptr);
+        clock_ = std::make_shared<eng::ManualClock>(1709632800, 0);
+        eng::Clock::install(clock_);
+        eng::seedRandomForTest(seed);
+        srand48(static_cast<long>(seed));
+        GdprManager::setDeviceCountrySource([] { return std::string("US"); });
+        GdprManager::setServerAddress("http://127.0.0.1:9");
+        ForgetGameSingletons();
+        host_ = std::make_unique<eng::Host>();
+        javaPart_ = std::make_unique<bingo_host::JavaStandIn>();
+        BingoApplication::registerWithEngine();
+        launched_ = host_->launch() != nullptr;
+        // The intro's logo, then the main menu.
+        host_->runUntil([] { return RunningIs<MainMenuScene>(); }, 10.0);
+    }
+
+    ~Device() {
+        javaPart_.reset();
+        host_.reset();
+        ForgetGameSingletons();
+        eng::Engine::instance().reset();
+        eng::TaskQueue::instance().clear();
+        eng::TextureCache::instance().clear();
+        eng::Java::setBackend(nullptr);
+        eng::Audio::setBackend(nullptr);
+        GdprManager::setDeviceCountrySource(nullptr);
+        eng::Clock::install(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    bool ok() const { return launched_ && RunningIs<MainMenuScene>(); }
+    eng::Host& host() { return *host_; }
+
+    template <class T> static T* Layer() {
+        eng::Scene* scene = eng::Engine::instance().getRunningScene();
+        if (!scene) return nullptr;
+        for (eng::Node* child : scene->getChildren())
+            if (T* t = dynamic_cast<T*>(child)) return t;
+        return nullptr;
+    }
+    template <class T> static bool RunningIs() { return Layer<T>() != nullptr; }
+
+    // The lobby's road: the card counts in the live state and the loading
+    // layer over the main menu.
+    bool StartGameFromLoading(int cards, int autoCards) {
+        MainMenuScene* hub = Layer<MainMenuScene>();
+        if (!hub) return false;
+        hDatahandler::GetData()->SetBingoBlockNum(cards);
+        hDatahandler::GetData()->SetAutoBingoNum(autoCards);
+        eng::Scene* loading = LoadingScene::LoadingLayerScene(eSceneKind_SingleGame);
+        if (!loading) return false;
+        hub->addChild(loading, 100);
+        return true;
+    }
+
+private:
+    eng::LogCapture log_;
+    std::string dir_;
+    std::shared_ptr<eng::ManualClock> clock_;
+    std::unique_ptr<eng::Host> host_;
+    std::unique_ptr<bingo_host::JavaStandIn> javaPart_;
+    bool launched_ = false;
+};
+
+double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e6 * double(t.tv_sec) + 1e-3 * double(t.tv_nsec);
+}
+
+// Runs one frame; its wall time and its CPU time in microseconds (the
+// difference is mostly the saved game's synchronous write).
+struct FrameTime {
+    double wall = 0, cpu = 0;
+};
+FrameTime TimedFrame(eng::Host& host) {
+    const double c0 = ThreadCpuMicros();
+    const auto t0 = Clock::now();
+    host.step(1);
+    const auto t1 = Clock::now();
+    return FrameTime{Micros(t1 - t0), ThreadCpuMicros() - c0};
+}
+
+// --- the busiest moment ---------------------------------------------------------
+//
+// Eight cards, all automatic, ten balls into the game. The power gauge offers
+// the two-daub item, and the player presses the power button a few frames
+// before a ball call: sixteen daubs start at once on the eight cards, the
+// ball call daubs the eight cards again, and the daubs' half-way and finishing
+// steps, their marks, gold labels, rewards and line checks (with the bingos
+// they make) follow in the next frames. Each benchmark iteration is one frame
+// of the 40 frames from the press on; a new game is dealt for every press.
+
+struct BusyScene {
+    std::unique_ptr<Device> device;
+    InGame* game = nullptr;
+};
+
+// A game of 8 automatic cards with the power button about to be pressed.
+bool ArmBusyMoment(BusyScene& s, std::uint32_t seed) {
+    s.game = nullptr;
+    s.device.reset();
+    s.device = std::make_unique<Device>(seed);
+    if (!s.device->ok() || !s.device->StartGameFromLoading(8, 8)) return false;
+    eng::Host& host = s.device->host();
+    host.runUntil([] { return Device::RunningIs<InGame>(); }, 10.0);
+    InGame* game = Device::Layer<InGame>();
+    if (!game) return false;
+    // Ten balls in, then wait for the next one to be drawn.
+    host.runUntil([game] { return game->ballIndex >= 10; }, 60.0);
+    const int before = game->recentBalls[0].number;
+    host.runUntil([game, before] { return game->recentBalls[0].number != before; }, 10.0);
+    // Only the two-daub item is owned, so that is the one offered.
+    hDatahandler* data = hDatahandler::GetData();
+    data->SetChipItem(0);
+    data->SetBbobgiItem(0);
+    data->SetRandomMaching(0);
+    data->SetSuccessBingoItem(0);
+    data->SetRandomMachingDoubleitem(99);
+    // The ball is called 1.5 s (90 frames) after its draw; press just before.
+    host.step(84);
+    game->powerGauge = 4;
+    game->ItemCountFinish(0);
+    host.step(1);
+    if (!game->powerButton || !game->powerButton->isVisibleInTree()) return false;
+    s.game = game;
+    return true;
+}
+
+void BM_BusyFrame(benchmark::State& state) {
+    constexpr int kWindow = 40;
+    BusyScene s;
+    std::uint32_t seed = 1;
+    double worst = 0, worstCpu = 0, total = 0, totalCpu = 0, press = 0, pressCpu = 0;
+    long frames = 0, presses = 0;
+    int inWindow = kWindow;
+    for (auto _ : state) {
+        if (inWindow == kWindow) {
+            state.PauseTiming();
+            while (!ArmBusyMoment(s, seed++)) {
+                if (seed > 50) {
+                    state.SkipWithError("no busy moment could be set up");
+                    return;
+                }
+            }
+            inWindow = 0;
+            state.ResumeTiming();
+        }
+        eng::Host& host = s.device->host();
+        if (inWindow == 0) {
+            // The press: the tap is delivered in this frame.
+            const eng::Vec2 at = eng::Host::centreOf(s.game->powerButton);
+            eng::Input& in = eng::Engine::instance().input();
+            in.touchBegan(0, at);
+            in.touchEnded(0, at);
+        }
+        const FrameTime t = TimedFrame(host);
+        if (inWindow == 0) {
+            press += t.wall;
+            pressCpu += t.cpu;
+            ++presses;
+        }
+        state.SetIterationTime(t.wall / 1e6);
+        worst = std::max(worst, t.wall);
+        worstCpu = std::max(worstCpu, t.cpu);
+        total += t.wall;
+        totalCpu += t.cpu;
+        ++frames;
+        ++inWindow;
+    }
+    s.device.reset();
+    const double mean = frames ? total / double(frames) : 0;
+    state.counters["mean_us"] = mean;
+    state.counters["mean_cpu_us"] = frames ? totalCpu / double(frames) : 0;
+    state.counters["worst_us"] = worst;
+    state.counters["worst_cpu_us"] = worstCpu;
+    state.counters["press_us"] = presses ? press / double(presses) : 0;
+    state.counters["press_cpu_us"] = presses ? pressCpu / double(presses) : 0;
+    state.counters["mean_pct_budget"] = 100.0 * mean / kFrameBudgetUs;
+    state.counters["worst_pct_budget"] = 100.0 * worst / kFrameBudgetUs;
+}
+BENCHMARK(BM_BusyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(4000);
+
+// --- a whole game -------------------------------------------------------------------
+//
+// An eight-card game from the moment the loading screen is laid over the main
+// menu to the frame in which the result screen runs, on the virtual clock
+// (no waiting on the wall clock). robot:0: all eight cards automatic and no
+// player (a continue offer is declined); robot:1: the headless player's robot
+// plays eight cards, one of them automatic, as bingo_player --fast does.
+// draw:1 runs every frame whole; draw:0 skips the renderer walk, which a
+// headless run that shows nothing does not need.
+
+void BM_WholeGame(benchmark::State& state) {
+    const bool robotPlays = state.range(0) == 1;
+    const bool draw = state.range(1) == 1;
+    std::uint32_t seed = 1;
+    double frames = 0, virtualSeconds = 0, wallSeconds = 0;
+    int games = 0, unfinished = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<Device>(seed);
+        eng::Host& host = device->host();
+        std::unique_ptr<bingo_host::RobotPlayer> robot;
+        if (robotPlays) {
+            bingo_host::RobotPlayer::Options options;
+            options.cards = 8;
+            options.autoCards = 1;
+            options.games = 1;
+            options.seed = seed;
+            robot = std::make_unique<bingo_host::RobotPlayer>(host, options);
+        }
+        ++seed;
+        eng::Engine::instance().setDrawEnabled(draw);
+        const unsigned long frame0 = eng::Engine::instance().getTotalFrames();
+        const double t0 = host.now();
+        state.ResumeTiming();
+
+        const auto w0 = Clock::now();
+        bool started = robotPlays || device->StartGameFromLoading(8, 8);
+        // An hour of play at most: a game that never ends is reported below.
+        const double limit = t0 + 3600;
+        while (started && !Device::RunningIs<ResultScene>() && host.now() < limit && !host.ended()) {
+            if (robot) {
+                robot->step();
+                continue;
+            }
+            // The continue offer only ever stands over a paused engine; look
+            // for it then only, so the loop costs the game nothing.
+            InGame* game = eng::Engine::instance().isPaused() ? Device::Layer<InGame>() : nullptr;
+            eng::Node* offer = nullptr;
+            if (game) {
+                for (eng::Node* child : game->getChildren())
+                    if (dynamic_cast<ContinuePopup*>(child)) offer = child;
+            }
+            if (offer) {
+                // No player to pay for it: the offer is declined.
+                eng::Node* no = nullptr;
+                std::vector<eng::Node*> stack(offer->getChildren().begin(), offer->getChildren().end());
+                while (!stack.empty() && !no) {
+                    eng::Node* n = stack.back();
+                    stack.pop_back();
+                    auto* item = dynamic_cast<eng::MenuItem*>(n);
+                    if (item && item->getUserData() == ContinuePopup::kNo && item->hasCallback()) no = n;
+                    for (eng::Node* c : n->getChildren()) stack.push_back(c);
+                }
+                if (no) {
+                    const eng::Vec2 at = eng::Host::centreOf(no);
+                    host.tapAt(at);
+                    continue;
+                }
+            }
+            host.step(1);
+        }
+        const auto w1 = Clock::now();
+
+        state.PauseTiming();
+        if (Device::RunningIs<ResultScene>()) {
+            ++games;
+            frames += double(eng::Engine::instance().getTotalFrames() - frame0);
+            virtualSeconds += host.now() - t0;
+            wallSeconds += std::chrono::duration<double>(w1 - w0).count();
+        } else {
+            ++unfinished;
+        }
+        robot.reset();
+        device.reset();
+        state.ResumeTiming();
+    }
+    if (games == 0) {
+        state.SkipWithError("no game reached the result screen");
+        return;
+    }
+    state.counters["frames_per_game"] = frames / games;
+    state.counters["virtual_s_per_game"] = virtualSeconds / games;
+    state.counters["wall_ms_per_game"] = 1e3 * wallSeconds / games;
+    state.counters["us_per_frame"] = 1e6 * wallSeconds / frames;
+    state.counters["x_real_time"] = virtualSeconds / wallSeconds;
+    state.counters["unfinished"] = unfinished;
+}
+BENCHMARK(BM_WholeGame)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"robot", "draw"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+}  // namespace
