@@ -1,5 +1,7 @@
 #include "services/GdprManager.h"
 
+#include "engine/Log.h"
+
 #include <cctype>
 #include <utility>
 
@@ -47,6 +49,7 @@ void GdprManager::purgeGdprManager() {
     if (!s_instance) return;
     GdprManager* manager = s_instance;
     s_instance = nullptr;
+    ++checkSerial();  // a check still in flight has nobody left to answer
     eng::Engine::instance().scheduler().unscheduleAllFor(manager);
     manager->release();
 }
@@ -133,6 +136,11 @@ void GdprManager::setGdprAgree(bool agree) {
     settings.flush();
 }
 
+unsigned& GdprManager::checkSerial() {
+    static unsigned serial = 0;
+    return serial;
+}
+
 void GdprManager::checkIp(const std::string& url) {
     checking = true;
     checkTimedOut = false;
@@ -144,7 +152,16 @@ void GdprManager::checkIp(const std::string& url) {
     eng::HttpRequest request;
     request.method = eng::HttpRequest::Method::Post;
     request.url = url;
-    request.onComplete = &GdprManager::onGdprCheckIpResponse;
+    // The reply belongs to this check alone: a reply to an earlier manager's
+    // check (the process outlives managers in tests and restarts) decides nothing.
+    const unsigned serial = ++checkSerial();
+    request.onComplete = [serial](const eng::HttpResponse& response) {
+        if (serial != checkSerial()) {
+            eng::log("GdprManager: a reply to an earlier IP check is ignored");
+            return;
+        }
+        onGdprCheckIpResponse(response);
+    };
     eng::HttpClient& client = eng::HttpClient::instance();
     client.setConnectTimeout(kCheckTimeout);
     client.setReadTimeout(kCheckTimeout);

@@ -67,6 +67,7 @@ public:
     bool checking = false;        // the IP check is in flight
     bool checkTimedOut = false;   // the 3 s limit passed before the reply
     float checkElapsed = 0;       // seconds since the IP check was sent
+    static unsigned& checkSerial();  // counts IP checks; the newest owns the reply
 
     static constexpr float kCheckTimeout = 3.0f;
 

@@ -1,6 +1,7 @@
 // The launch: view and frame set-up, the saved game and the terms flag, the
 // first-scene decision (terms agreement / GDPR consent / intro), background and
 // foreground, and the start-up consent scenes as far as the launch needs them.
+#include "engine/TaskQueue.h"
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -66,8 +68,7 @@ private:
             int c = ::accept(fd_, nullptr, nullptr);
             if (c < 0) return;
             ++requests_;
-            char buf[4096];
-            ::recv(c, buf, sizeof buf, 0);
+            readWholeRequest(c);
             if (answer_) {
                 std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
                                     "\r\nConnection: close\r\n\r\n" + body_;
@@ -76,6 +77,25 @@ private:
             } else {
                 clients_.push_back(c);
             }
+        }
+    }
+    // Closing a socket with request bytes still unread makes the kernel reset
+    // the connection, and the client may lose the reply: read it all first.
+    static void readWholeRequest(int c) {
+        std::string got;
+        char buf[4096];
+        for (;;) {
+            size_t headerEnd = got.find("\r\n\r\n");
+            if (headerEnd != std::string::npos) {
+                size_t length = 0;
+                size_t at = got.find("Content-Length:");
+                if (at == std::string::npos) at = got.find("content-length:");
+                if (at != std::string::npos && at < headerEnd) length = std::strtoul(got.c_str() + at + 15, nullptr, 10);
+                if (got.size() >= headerEnd + 4 + length) return;
+            }
+            ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) return;
+            got.append(buf, static_cast<size_t>(n));
         }
     }
     std::string body_;
@@ -90,12 +110,15 @@ private:
 
 // Runs frames until the GDPR check has its answer; real time passes between
 // frames because the answer comes over a real socket.
+// Waits on the wall clock for the check's real HTTP answer without moving the
+// virtual clock, so a slow machine never lets the 3 s time-out win the race.
 bool waitForCheckAnswer(GameHarness& game) {
-    for (int i = 0; i < 400; ++i) {
-        if (!GdprManager::getInstance()->checking) return true;
+    for (int i = 0; i < 2000; ++i) {
+        if (!GdprManager::getInstance()->checking) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        game.step();
+        eng::TaskQueue::instance().runAll();
     }
+    game.step();
     return !GdprManager::getInstance()->checking;
 }
 
