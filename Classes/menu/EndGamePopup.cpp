@@ -1,0 +1,90 @@
+#include "menu/EndGamePopup.h"
+
+#include "core/hDatahandler.h"
+#include "core/hNetworkMessage.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "game_popups/PopupKit.h"
+#include "menu/QuestionKit.h"
+#include "services/MoreManager.h"
+#include "services/MoreScene.h"
+
+namespace {
+constexpr int kOwnFlag = ePriorityScene_EndGamePopup;
+}  // namespace
+
+EndGamePopup* EndGamePopup::create() { return eng::makeRef<EndGamePopup>(); }
+
+bool EndGamePopup::init() {
+    if (!eng::Layer::init()) return false;
+    popupkit::ListenBackKey(this, [this] { BackKeyReleased(); });
+    popupkit::TakeBackKey(kOwnFlag);
+    UISet();
+    hNetworkMessage::GetData()->JniMessage(JNI_SHOW_POPUP_AD, 0);
+    return true;
+}
+
+void EndGamePopup::UISet() {
+    questionkit::Spec spec;
+    spec.wallName = "bgWall";
+    spec.menuName = "bgBreak";
+    spec.panelY = 0.3f * popupkit::WinSize().height;
+    spec.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_GameEnd);
+    spec.align = eng::TextHAlign::Left;
+    spec.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f},
+                    {"common/no.webp", kNo, "no", 0.17f, 0.2f},
+                    {"common/more.webp", kMore, "more", 0.5f, 0.2f}};
+    questionkit::Build(this, spec, [this](eng::MenuItem* sender) { MenuUICallBack(sender); });
+}
+
+void EndGamePopup::Close() {
+    hNetworkMessage::GetData()->JniMessage(JNI_HIDE_POPUP_AD, 0);
+    hDatahandler::GetData()->SetIsPopUp(false);
+    removeFromParent();
+}
+
+void EndGamePopup::MenuUICallBack(eng::MenuItem* sender) {
+    if (!sender || answered) return;
+    eng::RefPtr<eng::Node> keep(this);
+    popupkit::Click();
+    switch (sender->getUserData()) {
+    case kYes:
+        // Every value was saved when it changed; nothing is left to write.
+        answered = true;
+        eng::Engine::instance().end();
+        break;
+    case kNo:
+        answered = true;
+        popupkit::ReleaseBackKey(kOwnFlag);
+        Close();
+        break;
+    case kMore:
+        answered = true;
+        popupkit::ReleaseBackKey(kOwnFlag);
+        Close();
+        if (MoreManager::getInstance()->isMoreViewOk()) {
+            if (eng::Scene* more = MoreScene::scene()) {
+                eng::Engine::instance().replaceScene(more);
+                break;
+            }
+            eng::log("EndGamePopup: the more-games screen could not be made, the Java part's page instead");
+        }
+        hNetworkMessage::GetData()->JniMessage(JNI_MORE_GAMES, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void EndGamePopup::BackKeyReleased() {
+    if (answered) return;
+    if (!popupkit::HasBackKey(kOwnFlag)) {
+        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
+        return;
+    }
+    eng::RefPtr<eng::Node> keep(this);
+    answered = true;
+    popupkit::TakeBackKey(kOwnFlag);
+    popupkit::Click();
+    Close();
+}
