@@ -1,0 +1,107 @@
+#include "match/MatchRules.h"
+
+#include <climits>
+#include <vector>
+
+#include "engine/Random.h"
+#include "game/BingoLines.h"
+#include "game/PowerItemRules.h"
+
+int MatchRules::LetterOf(int number) {
+    if (number < 1 || number > 75) return 0;
+    return (number - 1) / 15 + 1;
+}
+
+void MatchRules::MakeCard(tagPlateNumber (&plate)[kCells]) {
+    std::vector<int> pools[5];
+    for (int c = 0; c < 5; ++c)
+        for (int n = 15 * c + 1; n <= 15 * c + 15; ++n) pools[c].push_back(n);
+    for (int i = 0; i < kCells; ++i) {
+        std::vector<int>& pool = pools[i % 5];
+        const int at = eng::randomInt(0, static_cast<int>(pool.size()) - 1);
+        plate[i] = tagPlateNumber();
+        plate[i].number = pool[at];
+        pool.erase(pool.begin() + at);
+    }
+    plate[kCentre].isMaching = true;
+}
+
+namespace {
+template <class Marked>
+bool AnyLine(Marked marked) {
+    for (int p = 0; p < BingoLines::kPatternCount; ++p) {
+        int cells[5];
+        const int n = BingoLines::PatternCells(p, cells);
+        bool complete = n > 0;
+        for (int i = 0; i < n && complete; ++i) complete = marked(cells[i]);
+        // The diagonals and the corners go through, or count, the centre.
+        if (complete && n == 4 && !marked(MatchRules::kCentre)) complete = false;
+        if (complete) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool MatchRules::HasLine(const tagPlateNumber (&plate)[kCells]) {
+    return AnyLine([&](int i) { return plate[i].isMaching; });
+}
+
+bool MatchRules::HasLine(const bool (&marks)[kCells]) {
+    return AnyLine([&](int i) { return marks[i]; });
+}
+
+bool MatchRules::IsFreeCell(const tagPlateNumber& cell) {
+    return !cell.isMaching && !cell.isTouched && cell.itemKind == eGameItemKind_None;
+}
+
+int MatchRules::FindFreeCell(const tagPlateNumber (&plate)[kCells]) {
+    for (int draw = 0; draw < kFreeCellDraws; ++draw) {
+        const int i = eng::randomInt(0, kCells - 1);
+        if (IsFreeCell(plate[i])) return i;
+    }
+    for (int i = 0; i < kCells; ++i)
+        if (IsFreeCell(plate[i])) return i;
+    return -1;
+}
+
+std::string MatchRules::ShortName(const std::string& name) {
+    if (name.empty()) return "player0000";
+    if (name.size() < 10) return name;
+    std::size_t cut = 9;
+    // Byte 9 starting a continuation (10xxxxxx) means the cut splits a character.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    return name.substr(0, cut) + "...";
+}
+
+std::string MatchRules::FlagPicture(const std::string& nation) {
+    if (nation.size() != 2 || nation == "zz") return kNoFlag;
+    for (char c : nation)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return kNoFlag;
+    return "nationflag/middle/" + nation + ".png";
+}
+
+int MatchRules::WinPercent(int wins, int played) {
+    if (played <= 0) return 0;
+    const float ratio = static_cast<float>(wins) / static_cast<float>(played) * 100.0f;
+    if (!(ratio > static_cast<float>(INT_MIN) && ratio < static_cast<float>(INT_MAX))) return 0;
+    return static_cast<int>(ratio);
+}
+
+int MatchRules::BundleItemFor(int r) {
+    if (r <= 20) return eGameItemKind_RandomMaching;
+    if (r <= 40) return eGameItemKind_Chip;
+    if (r <= 60) return eGameItemKind_Bbobgi;
+    if (r <= 80) return eGameItemKind_RandomMachingDouble;
+    return eGameItemKind_SuccessBingoItem;
+}
+
+void MatchRules::CreditOne(int kind) {
+    PowerItemRules::SetOwnedCount(kind, Plus(PowerItemRules::OwnedCount(kind), 1));
+}
+
+int MatchRules::Plus(int value, int add) {
+    const long long sum = static_cast<long long>(value) + add;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
