@@ -233,7 +233,7 @@ void InGame::ItemFlourish() {
 // --- back key and pause requests -------------------------------------------
 
 void InGame::onKeyReleased(eng::KeyCode key) {
-    if (key != eng::KeyCode::Back) return;
+    if (key != eng::KeyCode::Back || endedAndPaused) return;
     hDatahandler* data = hDatahandler::GetData();
     if (data->GetPriority()[ePriorityScene_InGame]) {
         ClearBackFlagsAndSet(ePriorityScene_InGame);
@@ -246,6 +246,8 @@ void InGame::onKeyReleased(eng::KeyCode key) {
 }
 
 void InGame::update(float /*dt*/) {
+    // Frames run only while the engine does: the ended game was continued.
+    endedAndPaused = false;
     hNetworkMessage* bridge = hNetworkMessage::GetData();
     if (!bridge->GetIsPause()) return;
     bridge->SetIsPause(false);
@@ -538,7 +540,7 @@ eng::MenuItem* InGame::CellButton(int card, int cell) const {
 // --- buttons -----------------------------------------------------------------
 
 void InGame::MenuCallback(eng::MenuItem* sender) {
-    if (!sender) return;
+    if (!sender || endedAndPaused) return;
     const int id = sender->getUserData();
     switch (id) {
     case kIdBingo:
@@ -946,6 +948,7 @@ void InGame::ContinueEndofGameSchedule(float /*dt*/) {
     // Nothing left open over the ended game may resume the engine later.
     CloseGamePopups();
     eng::Engine::instance().pause();
+    endedAndPaused = true;
     StoreGameResults();
     if (Node* overlay = Child(ballZone, "endofGameBg")) ballZone->removeChild(overlay, true);
     endTimeLabel = nullptr;
@@ -1002,6 +1005,7 @@ void InGame::EndAfterCallers() {
     if (GameEndRules::SuccessCount(*this) == 0) {
         CloseGamePopups();
         eng::Engine::instance().pause();
+        endedAndPaused = true;
         if (ContinuePopup* offer = ContinuePopup::create()) addChild(offer, 5);
         else eng::log("InGame: the continue offer could not be made");
         return;

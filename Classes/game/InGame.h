@@ -176,6 +176,11 @@ public:
 
 private:
     eng::Sprite* background = nullptr;   // the screen's background picture
+    // The game has ended and waits on the paused engine for the continue
+    // offer or the result screen; the screen's buttons and the back key do
+    // nothing meanwhile (the offer's veil leaves the top bar uncovered).
+    // Cleared by the first frame that runs again: a continue granted.
+    bool endedAndPaused = false;
     WinnersTicker ticker;                // the rows the ticker labels show
 
     void TakePoolBingo(int card);

@@ -7,6 +7,7 @@
 #include "core/hDatahandler.h"
 #include "engine/DigitLabel.h"
 #include "engine/Label.h"
+#include "engine/Menu.h"
 #include "game_popups/GiveupPopup.h"
 #include "game_popups/ItemBuyPopup.h"
 #include "game_popups/PausePopup.h"
@@ -165,4 +166,42 @@ TEST_F(EndTest, AContinueGivesFiveBallsThenTheGameEndsAgain) {
     Tap(OfferButton("no"));
     game.step();
     EXPECT_TRUE(game.runningIs<ResultScene>());
+}
+
+TEST_F(EndTest, TheGamesButtonsIgnorePressesOnceTheGameHasEnded) {
+    GreedyCallers();
+    hDatahandler* data = hDatahandler::GetData();
+    data->SetGold(10000);
+    ASSERT_TRUE(Start(1, 0));
+    eng::MenuItem* pause = nullptr;
+    for (eng::Node* child : layer->historyBoard->getChildren())
+        if (auto* menu = dynamic_cast<eng::Menu*>(child))
+            for (eng::Node* item : menu->getChildren())
+                if (item->getUserData() == 613) pause = dynamic_cast<eng::MenuItem*>(item);
+    ASSERT_TRUE(pause);
+    ASSERT_TRUE(game.runUntil([this] { return Paused(); }, 40));
+    ASSERT_TRUE(ContinueOffer());
+    game.audio().clear();
+
+    // The top bar lies outside the offer's veil: the upper part of its pause
+    // button is still touchable, but an ended game opens nothing over itself.
+    const eng::Rect box = pause->getWorldBoundingBox();
+    const eng::Vec2 top(box.getMidX(), box.getMaxY() - 2);
+    game.tapAt(top.x, top.y);
+    EXPECT_FALSE(layer->getChildByName("PausePopup"));
+    EXPECT_EQ(Played(kClick), 0);
+    // Nor does the back key, even when a popup has handed the game its flag.
+    data->SetScenePriority(ePriorityScene_InGame, true);
+    layer->onKeyReleased(eng::KeyCode::Back);
+    EXPECT_FALSE(layer->getChildByName("PausePopup"));
+    EXPECT_TRUE(Paused());
+    EXPECT_TRUE(ContinueOffer());
+
+    // A continue brings the game back, and its buttons with it.
+    Tap(OfferButton("continue"));
+    ASSERT_FALSE(Paused());
+    game.step();
+    game.tapAt(top.x, top.y);
+    EXPECT_TRUE(layer->getChildByName("PausePopup"));
+    EXPECT_EQ(Played(kClick), 1);
 }
