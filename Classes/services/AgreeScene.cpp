@@ -1,9 +1,14 @@
 #include "services/AgreeScene.h"
 
+#include <cstdio>
+
 #include "core/IntroLayer.h"
 #include "engine/Engine.h"
+#include "engine/Files.h"
 #include "engine/Input.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/ScrollView.h"
 #include "engine/Settings.h"
 #include "services/FirstGDPRScene.h"
 #include "services/GdprManager.h"
@@ -28,6 +33,11 @@ eng::Scene* AgreeScene::createScene() {
 
 bool AgreeScene::init() {
     if (!eng::Layer::init()) return false;
+    const std::string textPath = eng::Files::instance().fullPath(kTextFile);
+    if (textPath.empty() || eng::readPlistDict(textPath, texts) != eng::PlistRead::Ok) {
+        eng::log("AgreeScene: %s cannot be read, the terms are shown empty", kTextFile);
+        texts.clear();
+    }
     eng::Size vs = eng::Engine::instance().getVisibleSize();
 
     eng::Sprite* background = eng::Sprite::createBlank(eng::Size(720, 1280), eng::Color3B(40, 40, 40));
@@ -35,9 +45,11 @@ bool AgreeScene::init() {
     addChild(background, 0, "background");
 
     eng::Sprite* termsFrame = makeFrame(vs.height / 2 + 370, "termsFrame");
+    makeText(termsFrame, "agree_content_%d", kTermsEntries - 1);
     termsBox = makeCheckBox(termsFrame->getBoundingBox().getMinX() + 360,
                             termsFrame->getBoundingBox().getMinY() - 50, "termsCheck", &termsTick);
     eng::Sprite* userDataFrame = makeFrame(370, "userDataFrame");
+    makeText(userDataFrame, "user_content_%d", kUserDataEntries - 1);
     userDataBox = makeCheckBox(userDataFrame->getBoundingBox().getMinX() + 360,
                                userDataFrame->getBoundingBox().getMinY() - 50, "userDataCheck", &userDataTick);
     buttons[termsBox] = Button_Terms;
@@ -51,6 +63,35 @@ eng::Sprite* AgreeScene::makeFrame(float centreY, const char* name) {
     frame->setPosition(eng::Engine::instance().getVisibleSize().width / 2, centreY);
     addChild(frame, 0, name);
     return frame;
+}
+
+void AgreeScene::makeText(eng::Sprite* frame, const char* format, int last) {
+    constexpr float kWidth = 694;
+    eng::Node* container = eng::Node::create();
+    float y = 0;
+    int missing = 0;
+    for (int i = last; i >= 0; --i) {
+        char key[64];
+        std::snprintf(key, sizeof key, format, i);
+        const eng::PlistValue& entry = texts.count(key) ? texts.at(key) : eng::PlistValue();
+        if (entry.isNull()) ++missing;
+        eng::Label* label = eng::Label::createWithSystemFont(entry.asString(), "", 20, eng::Size(kWidth, 0),
+                                                             eng::TextHAlign::Left, eng::TextVAlign::Top);
+        label->setColor(eng::Color3B(0, 0, 0));
+        label->setAnchorPoint(eng::Vec2(0.5f, 0.0f));
+        label->setPosition(kWidth / 2, y);
+        container->addChild(label, 0, key);
+        y += label->getContentSize().height;
+    }
+    if (missing > 0) eng::log("AgreeScene: %d entries of %s missing, shown empty", missing, format);
+
+    eng::ScrollView* scroll = eng::ScrollView::create(eng::Size(kWidth, 514), eng::ScrollDirection::Vertical);
+    scroll->setAnchorPoint(eng::Vec2(0, 0));
+    scroll->setPosition(13, 13);
+    scroll->addChild(container, 0, "text");
+    scroll->setInnerContainerSize(eng::Size(kWidth, y));
+    scroll->jumpToTop();
+    frame->addChild(scroll, 0, "scroll");
 }
 
 eng::Sprite* AgreeScene::makeCheckBox(float x, float y, const char* name, eng::Sprite** tick) {

@@ -5,7 +5,15 @@
 // under the settings key "eDataKind_IsAgree" and the scene goes on to the
 // GDPR consent scene (while the consent check runs or asks to show its board)
 // or to the intro. The back key ends the application.
+//
+// The texts come from the property list "res/agree/agree_k.xml": entries
+// "agree_content_0" to "agree_content_60" (the terms) and "user_content_0" to
+// "user_content_19" (the use of personal data), one paragraph each, shown in
+// that order in two scroll views.
 #include <map>
+#include <string>
+
+#include "engine/Plist.h"
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -16,6 +24,10 @@ struct Touch;
 
 class AgreeScene : public eng::Layer {
 public:
+    static constexpr const char* kTextFile = "res/agree/agree_k.xml";
+    static constexpr int kTermsEntries = 61;
+    static constexpr int kUserDataEntries = 20;
+
     enum Button_Type { Button_None = 1, Button_Terms = 2, Button_UserData = 3 };
 
     static eng::Scene* createScene();
@@ -39,6 +51,10 @@ private:
     void onTouchEnded(const eng::Touch& touch);
     eng::Sprite* makeFrame(float centreY, const char* name);
     eng::Sprite* makeCheckBox(float x, float y, const char* name, eng::Sprite** tick);
+    // Fills the frame with a scroll view of the entries `format` % last .. 0.
+    void makeText(eng::Sprite* frame, const char* format, int last);
+
+    eng::PlistDict texts;                 // the contents of the terms file
 
     eng::Sprite* termsBox = nullptr;      // "termsCheck"
     eng::Sprite* termsTick = nullptr;     // "tick" inside it

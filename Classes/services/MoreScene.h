@@ -1,24 +1,54 @@
 #pragma once
-// The full-screen page of the maker's other games. It is opened by replacing
-// the running scene with MoreScene::scene(), only after MoreManager said the
-// screen may open; start, X and the back key go on to the main menu.
+// The full-screen page of the maker's other games: 12 app icons on the
+// downloaded skin, each opening that app's store page through the Java part,
+// a "more" button that hands over to the Java part's own more-games page, and
+// a start button and an X button (and the back key) that go on to the main
+// menu through a 0.5 s fade through black.
 //
-// What stands here is the screen's frame: it exists only while the feed is
-// ready, and leaves for the main menu. The icon grid and the skin pictures
-// join it with the feed's picture cache in MoreManager.
+// Opened by replacing the running scene with MoreScene::scene(), only after
+// MoreManager::isMoreViewOk answered true. Showing it switches the
+// cross-promotion off for the rest of the run.
 #include "engine/Scene.h"
+#include "services/MoreManager.h"
 
-namespace eng { class MenuItem; }
+namespace eng {
+class MenuItem;
+class Sprite;
+}  // namespace eng
 
 class MoreScene : public eng::Layer {
 public:
     // A new scene holding a new more-games layer, or null when the screen
-    // cannot be built (nothing to show: the feed is not ready).
+    // cannot be built (the feed is not ready).
     static eng::Scene* scene();
     ENG_CREATE_FUNC(MoreScene);
 
     bool init() override;
+    void onEnter() override;
+    void onExit() override;
 
+    // An icon press: the sender's user data is the icon's index.
+    void menuItemsCallback(eng::MenuItem* sender);
+    // The "more" button: the Java part's own more-games page.
+    void menuMoreCallback(eng::MenuItem* sender);
     // Start and X buttons, and the back key: on to the main menu.
     void menuStartCallback(eng::MenuItem* sender);
+
+    // The icons shown, copies taken at creation.
+    const _IconInfo& icon(int i) const { return icons_[i]; }
+
+    // The layout of one screen kind, in fractions of the window (W, H).
+    struct Layout {
+        int rows, columns;
+        float leftMargin, rightMargin, gridBottom, columnStep, rowStep, buttonHeight;
+    };
+    static const Layout& layoutFor(DOVR_SCREEN screen);
+
+    static constexpr float kFadeSeconds = 0.5f;
+
+private:
+    void build();
+    void fadeToMainMenu();
+    _IconInfo icons_[kMoreIconCount];
+    bool leaving_ = false;
 };

@@ -124,7 +124,10 @@ TEST(Intro, MoreGamesScreenLeadsOnToTheMainMenu) {
     game.advance(3.0);
     ASSERT_TRUE(game.runningIs<MoreScene>());
     game.back();
+    // Through a fade of 0.5 s: black over the first half, then the menu.
     game.step();
+    EXPECT_TRUE(game.runningIs<MoreScene>());
+    game.advance(MoreScene::kFadeSeconds / 2);
     EXPECT_TRUE(game.runningIs<MainMenuScene>());
 }
 

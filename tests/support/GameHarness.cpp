@@ -15,6 +15,7 @@
 #include "engine/Random.h"
 #include "engine/TaskQueue.h"
 #include "engine/Texture.h"
+#include "services/CrossManager.h"
 #include "services/GdprManager.h"
 #include "services/MoreManager.h"
 
@@ -95,6 +96,12 @@ void GameHarness::setUp() {
     const std::string country = options_.deviceCountry;
     GdprManager::setDeviceCountrySource([country]() { return country; });
     GdprManager::setServerAddress(options_.gdprServer);
+    // The promotion services answer like a device of that country, and no
+    // notice request leaves this machine.
+    CrossManager::setDeviceSource([country](const std::string& method) {
+        return method == "cross_getLanguage" ? std::string("en") : country;
+    });
+    CrossManager::setNoticeServerAddress(options_.gdprServer);
 
     forgetGameSingletons();
     host_ = std::make_unique<eng::Host>();
@@ -110,6 +117,7 @@ GameHarness::~GameHarness() {
     eng::Java::setBackend(nullptr);
     eng::Audio::setBackend(nullptr);
     GdprManager::setDeviceCountrySource(nullptr);
+    CrossManager::setDeviceSource(nullptr);
     eng::Clock::install(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -121,6 +129,7 @@ void GameHarness::forgetGameSingletons() {
     // be added here so that each test starts as a fresh process.
     GdprManager::purgeGdprManager();
     MoreManager::PurgeForTest();
+    CrossManager::PurgeForTest();
     hSound::ResetInstanceForTest();
     hNetworkMessage::PurgeForTest();
     hDataManager::PurgeForTest();

@@ -1,0 +1,91 @@
+#include "services/GdprAppExitPopup.h"
+
+#include "core/GameTypes.h"
+#include "core/hDatahandler.h"
+#include "core/hSound.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "services/GdprBoard.h"
+#include "services/GdprManager.h"
+
+namespace {
+constexpr int kOwnFlag = ePriorityScene_GdprPopup;
+const char* const kEndName = "GdprAppExitPopup::EndSchedule";
+}  // namespace
+
+bool GdprAppExitPopup::init() {
+    if (!eng::Layer::init()) return false;
+    eng::KeyListener* keys = eng::KeyListener::create();
+    keys->onKeyReleased = [this](eng::KeyCode key) {
+        if (key == eng::KeyCode::Back) onBackKey();
+    };
+    addKeyListener(keys);
+    gdprboard::TakeBackKey(kOwnFlag);
+    UISet();
+    return true;
+}
+
+void GdprAppExitPopup::UISet() {
+    addChild(gdprboard::Shield(eng::Color3B(0, 0, 0), 255, "backdrop"), 0);
+    eng::Sprite* board = gdprboard::AddBoard(this);
+    const eng::Size b = board->getContentSize();
+    auto handler = [this](eng::MenuItem* sender) { BtListener(sender); };
+
+    gdprboard::AddTitle(board, "gdpr/title_notice.webp", 0.5f);
+    gdprboard::AddText(board, "gdpr/content_notice.webp");
+    gdprboard::AddButton(board, "buttons", "gdpr/learnmore.webp", eng::Size(160, 50), kTagLearnMore, "learnMore",
+                         eng::Vec2(0.85f * b.width, 0.43f * b.height), handler);
+    gdprboard::AddButton(board, "buttons", "gdpr/bt_yes.webp", eng::Size(260, 90), kTagYes, "yes",
+                         eng::Vec2(0.26f * b.width, 0.19f * b.height), handler);
+    gdprboard::AddButton(board, "buttons", "gdpr/bt_no.webp", eng::Size(260, 90), kTagNo, "no",
+                         eng::Vec2(0.74f * b.width, 0.19f * b.height), handler);
+}
+
+void GdprAppExitPopup::BtListener(eng::MenuItem* sender) {
+    if (!sender || closed_) return;
+    eng::RefPtr<eng::Node> keep(this);
+    switch (sender->getTag()) {
+        case kTagYes:
+            // Consent is withdrawn for good: from here on the notice only
+            // waits to end the application, whatever is pressed.
+            closed_ = true;
+            GdprManager::getInstance()->setDisAgree();
+            addChild(gdprboard::Shield(eng::Color3B(255, 255, 255), 0, "shield"), 100);
+            scheduleOnce(kEndName, [this](float dt) { EndSchedule(dt); }, kEndDelay);
+            break;
+        case kTagNo:
+            closed_ = true;
+            gdprboard::ReleaseBackKey(kOwnFlag);
+            removeFromParent();
+            break;
+        case kTagLearnMore:
+            GdprManager::getInstance()->goDetailView();
+            break;
+        default:
+            break;
+    }
+}
+
+void GdprAppExitPopup::EndSchedule(float) { eng::Engine::instance().end(); }
+
+void GdprAppExitPopup::onBackKey() {
+    hDatahandler* data = hDatahandler::GetData();
+    if (closed_) {
+        // Ending after yes: the key must not bring consent back, but the
+        // flag hand-over still keeps the menu beneath from acting on it.
+        gdprboard::TakeBackKey(kOwnFlag);
+        return;
+    }
+    if (!data->GetPriority()[kOwnFlag]) {
+        data->SetScenePriority(kOwnFlag, true);
+        return;
+    }
+    eng::RefPtr<eng::Node> keep(this);
+    closed_ = true;
+    gdprboard::TakeBackKey(kOwnFlag);
+    hSound::getInstance()->Sound_Effect("sound/ogg/bingo_01.ogg");
+    GdprManager::getInstance()->setAgree();
+    removeFromParent();
+}

@@ -1,0 +1,152 @@
+#include "services/PromoKit.h"
+
+#include <cctype>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "engine/Files.h"
+#include "engine/Java.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+
+namespace promokit {
+
+bool ParseJson(const std::string& text, Json::Value& out, const char* who) {
+    const std::string cut = text.substr(0, text.find('\0'));
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    bool parsed = false;
+    // The reader throws when a document nests deeper than its stack limit.
+    try {
+        parsed = reader->parse(cut.data(), cut.data() + cut.size(), &out, &errors);
+    } catch (const std::exception& e) {
+        errors = e.what();
+        parsed = false;
+    }
+    if (!parsed) {
+        eng::log("%s: feed is not JSON, ignored", who);
+        out = Json::Value();
+    }
+    return parsed;
+}
+
+std::string String(const Json::Value& object, const std::string& key, const std::string& def, bool& ok) {
+    if (!object.isObject()) {
+        ok = false;
+        return def;
+    }
+    const Json::Value* value = object.find(key.data(), key.data() + key.size());
+    if (!value || value->isNull()) return def;
+    if (!value->isString()) {
+        ok = false;
+        return def;
+    }
+    return value->asString();
+}
+
+int Int(const Json::Value& object, const std::string& key, int def, bool& ok) {
+    if (!object.isObject()) {
+        ok = false;
+        return def;
+    }
+    const Json::Value* value = object.find(key.data(), key.data() + key.size());
+    if (!value || value->isNull()) return def;
+    if (!value->isInt()) {
+        ok = false;
+        return def;
+    }
+    return value->asInt();
+}
+
+const Json::Value& Array(const Json::Value& object, const std::string& key, bool& ok) {
+    static const Json::Value empty(Json::arrayValue);
+    if (!object.isObject()) {
+        ok = false;
+        return empty;
+    }
+    const Json::Value* value = object.find(key.data(), key.data() + key.size());
+    if (!value || value->isNull()) return empty;
+    if (!value->isArray()) {
+        ok = false;
+        return empty;
+    }
+    return *value;
+}
+
+bool IEquals(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool SameCountry(const std::string& country, const std::string& code) {
+    if (country.size() < 2 || code.size() < 2) return false;
+    return IEquals(country.substr(0, 2), code.substr(0, 2));
+}
+
+std::string CacheName(const std::string& address) {
+    const std::size_t slash = address.rfind('/');
+    std::string name = slash == std::string::npos ? address : address.substr(slash + 1);
+    if (name.empty() || name == "." || name == ".." || name.find('\0') != std::string::npos) return "";
+    // A feed names the file: it must never land on the game's own data.
+    static const char* const kOwnFiles[] = {"bingoData", "settings.plist"};
+    for (const char* own : kOwnFiles) {
+        if (name.compare(0, std::char_traits<char>::length(own), own) == 0) return "";
+    }
+    return name;
+}
+
+std::string CachePath(const std::string& address) {
+    const std::string name = CacheName(address);
+    if (name.empty()) return "";
+    return eng::Files::instance().writablePath() + name;
+}
+
+bool IsCached(const std::string& path) {
+    if (path.empty()) return false;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+bool WriteCache(const std::string& path, const std::vector<char>& body) {
+    if (path.empty()) return false;
+    return eng::Files::writeAtomic(path, body.data(), body.size());
+}
+
+std::string CallJavaString(const char* classPath, const char* method,
+                           const std::function<std::string(const std::string&)>& fallback) {
+    if (eng::jni::javaVM()) {
+        JNIEnv* env = eng::jni::env();
+        if (!env) return "";
+        jclass cls = env->FindClass(classPath);
+        if (!cls) {
+            env->ExceptionClear();
+            return "";
+        }
+        std::string text;
+        jmethodID id = env->GetStaticMethodID(cls, method, "()Ljava/lang/String;");
+        if (!id) {
+            env->ExceptionClear();
+        } else {
+            jobject result = env->CallStaticObjectMethod(cls, id);
+            if (env->ExceptionCheck()) {
+                env->ExceptionClear();
+            } else if (result) {
+                text = eng::jni::toString(env, static_cast<jstring>(result));
+                env->DeleteLocalRef(result);
+            }
+        }
+        env->DeleteLocalRef(cls);
+        return text;
+    }
+    return fallback ? fallback(method) : std::string();
+}
+
+}  // namespace promokit

@@ -1,0 +1,47 @@
+#pragma once
+// What the promotion services (CrossManager, MoreManager) share: reading the
+// maker's feeds safely, the picture cache in the writable directory, and the
+// static Java methods that answer a text.
+#include <json/json.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace promokit {
+
+// Parses `text` (up to its first NUL byte) as JSON. False, logged under
+// `who`, when it does not parse (or nests too deeply).
+bool ParseJson(const std::string& text, Json::Value& out, const char* who);
+
+// A member of a feed object. Missing or null: `def`. Present with another
+// type: `ok` becomes false and `def` is returned.
+std::string String(const Json::Value& object, const std::string& key, const std::string& def, bool& ok);
+int Int(const Json::Value& object, const std::string& key, int def, bool& ok);
+// An array member: missing or null gives an empty array.
+const Json::Value& Array(const Json::Value& object, const std::string& key, bool& ok);
+
+// Same length and equal bytes after lower-casing.
+bool IEquals(const std::string& a, const std::string& b);
+// True when both texts have at least two characters and their first two are
+// equal without regard to case (a country code against a list item).
+bool SameCountry(const std::string& country, const std::string& code);
+
+// The cache file name of a picture address: the text after its last "/" (the
+// whole address when it has none). Empty when that name cannot be a cache
+// file: empty, "." or "..", or a name the game keeps its own data under.
+std::string CacheName(const std::string& address);
+// The writable directory plus CacheName ("" when there is none).
+std::string CachePath(const std::string& address);
+// The file can be opened for reading.
+bool IsCached(const std::string& path);
+// Writes a downloaded picture whole under `path` (never a half file).
+bool WriteCache(const std::string& path, const std::vector<char>& body);
+
+// Calls the static Java method `method` "()Ljava/lang/String;" of
+// `classPath` through the attached VM; with no VM, asks `fallback` (when set).
+// "" when the method cannot be found.
+std::string CallJavaString(const char* classPath, const char* method,
+                           const std::function<std::string(const std::string&)>& fallback);
+
+}  // namespace promokit
