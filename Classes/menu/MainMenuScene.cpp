@@ -1,12 +1,107 @@
 #include "menu/MainMenuScene.h"
 
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+#include "core/hDataManager.h"
+#include "core/hDatahandler.h"
+#include "core/hNetworkMessage.h"
+#include "core/hSound.h"
+#include "engine/Actions.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/ProgressTimer.h"
+#include "engine/Sprite.h"
+#include "game_popups/PopupKit.h"
+#include "match/BettingPopup.h"
+#include "menu/EndGamePopup.h"
+#include "menu/EverydayPopup.h"
+#include "menu/LackTicketPopup.h"
+#include "menu/MyInfoScene.h"
+#include "menu/SingleGameLobby.h"
+#include "menu/SpecialPopup.h"
+#include "menu/SpinPopup.h"
+#include "services/CrossManager.h"
+#include "services/CrossPopup.h"
+#include "services/GdprManager.h"
+#include "services/MoreManager.h"
+#include "services/MoreScene.h"
+#include "services/OptionGdprPopup.h"
+#include "shop/ShopScene.h"
+
+namespace {
+
+constexpr int kOwnFlag = ePriorityScene_MainMenuScene;
+constexpr const char* kMusic = "sound/ogg/bingo_00.ogg";
+constexpr int kDailyPopupZ = 10;
+constexpr int kCrossPopupZ = 100;
+const eng::Color3B kTint200(200, 200, 200);
+
+int AddSaturated(int a, int b) {
+    const long long v = static_cast<long long>(a) + b;
+    if (v > INT_MAX) return INT_MAX;
+    if (v < INT_MIN) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+eng::Vec2 At(const eng::Node* parent, float fx, float fy) {
+    const eng::Size& s = parent->getContentSize();
+    return eng::Vec2(fx * s.width, fy * s.height);
+}
+
+eng::Sprite* AddPicture(eng::Node* parent, const std::string& file, const eng::Size& fallback, int z = 0) {
+    eng::Sprite* sprite = popupkit::Picture(file, fallback);
+    parent->addChild(sprite, z);
+    return sprite;
+}
+
+// A picture, its grey pressed copy, as one button.
+eng::MenuItemSprite* MakeButton(const std::string& file, int id, const std::string& name, const eng::Size& fallback,
+                                eng::MenuCallback cb, bool tint200 = false) {
+    eng::MenuItemSprite* item = popupkit::Button(file, id, name, fallback, std::move(cb));
+    if (tint200) item->setPressedTint(kTint200);
+    return item;
+}
+
+// Every button of the screen sits alone in a group of its own, placed where the
+// button is meant to stand.
+eng::Menu* AddInOwnMenu(eng::Node* parent, eng::MenuItem* item, const eng::Vec2& at, int z) {
+    eng::Menu* menu = eng::Menu::create({item});
+    menu->setName(item->getName());
+    menu->setPosition(at);
+    item->setPosition(0, 0);
+    parent->addChild(menu, z);
+    return menu;
+}
+
+eng::MenuItemSprite* StateItem(const std::string& file, const eng::Size& fallback) {
+    return eng::MenuItemSprite::create(popupkit::Picture(file, fallback), nullptr);
+}
+
+bool IsKorean() { return hNetworkMessage::GetData()->GetLanguageKind() == eLanguageKind_Korean; }
+bool IsJapanese() { return hNetworkMessage::GetData()->GetLanguageKind() == eLanguageKind_Japanese; }
+
+// "menu_main/slide_achieve_k.webp" for Korean, "_j" for Japanese, plain otherwise.
+std::string SlidePicture(const char* stem) {
+    std::string file = std::string("menu_main/") + stem;
+    if (IsKorean()) file += "_k";
+    else if (IsJapanese()) file += "_j";
+    return file + ".webp";
+}
+
+}  // namespace
+
+// --- creation ------------------------------------------------------------------
 
 eng::Scene* MainMenuScene::MainScene() {
     eng::Scene* scene = eng::Scene::create();
     if (!scene) return nullptr;
     if (MainMenuScene* layer = create()) {
-        scene->addChild(layer);
+        scene->addChild(layer, 0, "MainMenuScene");
     } else {
         eng::log("MainMenuScene: the main menu could not be made");
     }
@@ -15,4 +110,766 @@ eng::Scene* MainMenuScene::MainScene() {
 
 MainMenuScene* MainMenuScene::create() { return eng::makeRef<MainMenuScene>(); }
 
-bool MainMenuScene::init() { return eng::Layer::init(); }
+bool MainMenuScene::init() {
+    if (!eng::Layer::init()) return false;
+    hDatahandler* data = hDatahandler::GetData();
+    hDataManager* saved = hDataManager::GetData();
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+
+    popupkit::ListenBackKey(this, [this] { BackKeyReleased(); });
+    data->SetScenePriority(kOwnFlag, false);
+    data->SetScenePriority(kOwnFlag, true);
+
+    bridge->JniMessage(JNI_SHOW_BANNER, 0);
+    if (bridge->GetCurrentVersion() <= kUnreportedVersion || bridge->versionName.empty())
+        bridge->JniMessage(JNI_REQUEST_VERSION, 0);
+
+    data->IsMenuReached = true;
+    saved->SpinTimeLoad();
+    data->SetIsMultiPlay(false);
+    spinElapsed = 0;
+    shownSpinMinutes = 0;
+    shownSpinSeconds = 0;
+
+    // The first visit of a calendar day: the day's login point and the daily
+    // reward. The point is saved at once, as the day it pays for is.
+    const std::tm now = eng::localNow();
+    if (saved->GetRecentEnterDay() != now.tm_mday || saved->GetRecentEnterMonth() != now.tm_mon ||
+        saved->GetRecentEnterYear() != now.tm_year) {
+        data->SetExp(AddSaturated(data->GetExp(), 1));
+        saved->GameDataSave(eDataKind_Exp, data->GetExp(), false);
+        AddPopup(EverydayPopup::create(), kDailyPopupZ, "EverydayPopup");
+    }
+    saved->SetRecentEnterYear(now.tm_year);
+    saved->SetRecentEnterMonth(now.tm_mon);
+    saved->SetRecentEnterDay(now.tm_mday);
+    saved->GameDataSave(eDataKind_RecentEnter, 1, false);
+
+    CoolDownTest();
+    MainMenuUISetting();
+
+    // Back from the shop to the popup that sent the player there.
+    bool popupOpen = false;
+    if (data->GetBackSceneKind() == ePriorityScene_SingleGameLobby) {
+        if (SingleGameLobby* lobby = SingleGameLobby::create()) {
+            addChild(lobby, 0, "SingleGameLobby");
+            popupOpen = true;
+        } else {
+            eng::log("MainMenuScene: the lobby could not be reopened");
+        }
+    } else if (data->GetBackSceneKind() == ePriorityScene_BettingPopup) {
+        data->SetIsPopUp(true);   // the stake popup reads it as it opens
+        if (BettingPopup* betting = BettingPopup::create()) {
+            addChild(betting, 0, "BettingPopup");
+            popupOpen = true;
+        } else {
+            eng::log("MainMenuScene: the stake popup could not be reopened");
+        }
+    }
+    data->SetIsPopUp(popupOpen);
+
+    hSound::getInstance()->Sound_StartBg(kMusic);
+
+    if (!data->IsFromIntro) saved->GameDataSave(eDataKind_All, 0, bridge->GetIsSignIn());
+
+    CrossPromotion();
+    ReportAchievements();
+    HighestGold();
+
+    data->MenuEnterCount = AddSaturated(data->MenuEnterCount, 1);
+    if (data->MenuEnterCount > kSpecialOfferVisits && !data->GetIsPopUp()) {
+        data->MenuEnterCount = 0;
+        AddPopup(SpecialPopup::create(), 0, "SpecialPopup");
+    }
+
+    bridge->sendStringMessage(JNI_SCREEN_NAME, "MainMenu");
+    scheduleUpdate();
+    return true;
+}
+
+void MainMenuScene::AddPopup(eng::Node* popup, int z, const char* what) {
+    if (!popup) {
+        eng::log("MainMenuScene: %s could not be made", what);
+        return;
+    }
+    addChild(popup, z, what);
+}
+
+int MainMenuScene::ElapsedSinceStop() const {
+    const hDataManager* saved = hDataManager::GetData();
+    const std::tm now = eng::localNow();
+    const int year = now.tm_year + 1900, month = now.tm_mon + 1, day = now.tm_mday;
+    if (saved->GetSpinUseYear() != year || saved->GetSpinUseMonth() != month || saved->GetSpinUseDay() <= day - 2)
+        return -1;
+    const long long nowSec = (24LL * day + now.tm_hour) * 3600 + 60LL * now.tm_min + now.tm_sec;
+    const long long stopSec = (24LL * saved->GetSpinUseDay() + saved->GetSpinUseHour()) * 3600 +
+                              60LL * saved->GetSpinUseMin() + saved->GetSpinUseSec();
+    const long long elapsed = nowSec - stopSec;
+    // A stop later than now (the clock was turned back) cannot start a
+    // cool-down of a day or more: it counts as over, like a stop in a later
+    // month does.
+    if (elapsed < 0) return -1;
+    return elapsed > INT_MAX ? INT_MAX : static_cast<int>(elapsed);
+}
+
+void MainMenuScene::CoolDownTest() {
+    hDatahandler* data = hDatahandler::GetData();
+    const int elapsed = ElapsedSinceStop();
+    if (elapsed >= 0) spinElapsed = elapsed;
+    if (elapsed < 0 || elapsed >= kSpinCoolDown) {
+        hDataManager::GetData()->SetSpinState(eSpinState_Ready);
+        data->SetSpinTimeFront(0);
+        data->SetSpinTimeBehind(0);
+    }
+}
+
+void MainMenuScene::CrossPromotion() {
+    hDatahandler* data = hDatahandler::GetData();
+    if (data->IsFromIntro && !data->IsAppFirst) {
+        data->IsFromIntro = false;
+        if (!data->IsPromoShown) {
+            data->IsPromoShown = true;
+            if (CrossPopup* cross = CrossPopup::create()) addChild(cross, kCrossPopupZ, "CrossPopup");
+            return;
+        }
+    }
+    CrossManager::getInstance()->setCrossCDNEnable(false);
+}
+
+void MainMenuScene::ReportAchievements() {
+    hDatahandler* data = hDatahandler::GetData();
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+    auto unlock = [bridge](int n) { bridge->JniMessage(JNI_UNLOCK_ACHIEVEMENT, n); };
+    if (data->GetChampionCount() > 99) unlock(0);
+    const int bingos = data->GetbingoSuccessCount();
+    if (bingos > 999) unlock(3);
+    else if (bingos > 499) unlock(2);
+    else if (bingos > 99) unlock(1);
+    const int wins = data->GetWinCount_multi();
+    if (wins > 999) unlock(6);
+    else if (wins > 499) unlock(5);
+    else if (wins > 99) unlock(4);
+    if (data->GetTotalPlayCount() > 4999) unlock(7);
+    if (data->GetUseItemCount() > 99) unlock(8);
+    if (data->GetGold() > 14999999) unlock(9);
+}
+
+void MainMenuScene::HighestGold() {
+    hDataManager* saved = hDataManager::GetData();
+    const int gold = hDatahandler::GetData()->GetGold();
+    if (gold <= saved->GetMaxGold()) return;
+    saved->SetMaxGold(gold);
+    saved->GameDataSave(eDataKind_MaxGold, gold, true);
+    hNetworkMessage::GetData()->JniMessage(JNI_SUBMIT_MAX_GOLD, gold);
+}
+
+// --- the screen ----------------------------------------------------------------
+
+void MainMenuScene::MainMenuUISetting() {
+    hDatahandler* data = hDatahandler::GetData();
+    hDataManager* saved = hDataManager::GetData();
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+    const eng::Size win = popupkit::WinSize();
+    auto onPress = [this](eng::MenuItem* sender) { MenuUICallback(sender); };
+
+    menuBg = popupkit::Picture("ingame/bg.webp", win);
+    menuBg->setName("bg");
+    menuBg->setPosition(0.5f * win.width, 0.5f * win.height);
+    addChild(menuBg, 0);
+    const float W = menuBg->getContentSize().width;
+    const float H = menuBg->getContentSize().height;
+
+    eng::Sprite* bottom = AddPicture(menuBg, "menu_main/bottom.webp", eng::Size(720, 150), 1);
+    bottom->setName("bgbottom");
+    bottom->setPosition(0.5f * W, 0.5f * bottom->getContentSize().height);
+
+    eng::Sprite* top = AddPicture(menuBg, "menu_main/top.webp", eng::Size(720, 200), 1);
+    top->setName("top");
+    top->setPosition(0.5f * W, H - 0.5f * top->getContentSize().height);
+
+    eng::Sprite* title = AddPicture(menuBg, "menu_main/menu_title.webp", eng::Size(300, 200), 1);
+    title->setName("title");
+    title->setPosition(0.5f * W, H - 0.5f * title->getContentSize().height);
+    if (IsKorean() || IsJapanese()) {
+        eng::Sprite* words = AddPicture(title, IsKorean() ? "menu_main/menu_title_k.webp" : "menu_main/menu_title_j.webp",
+                                        eng::Size(260, 60));
+        words->setPosition(At(title, 0.5f, 0.15f));
+    }
+    AddInOwnMenu(title, MakeButton("menu_main/exit.webp", kExit, "exitButton", eng::Size(60, 60), onPress),
+                 At(title, 0.93f, 0.7f), 0);
+
+    // The play zone: the wheel shortcut, the banner and the eight cards.
+    eng::Sprite* zone = AddPicture(menuBg, "menu_main/zone.webp", eng::Size(680, 700), 0);
+    zone->setName("zone");
+    zone->setPosition(0.5f * W, 3.0f / 7.0f * H);
+    const eng::Size zs = zone->getContentSize();
+
+    eng::Sprite* banner = AddPicture(zone, "menu_main/playbingo.webp", eng::Size(500, 120));
+    banner->setName("playBingo");
+    banner->setPosition(0.5f * zs.width, zs.height - 1.1f * banner->getContentSize().height);
+    if (eng::ProgressTimer* light =
+            eng::ProgressTimer::create(popupkit::Picture("menu_main/light.webp", eng::Size(480, 100)))) {
+        light->setName("bannerLight");
+        light->setType(eng::ProgressType::Bar);
+        light->setMidpoint(eng::Vec2(0.5f, 0.0f));
+        light->setBarChangeRate(eng::Vec2(0.0f, 1.0f));
+        light->setPosition(At(banner, 0.5f, 0.4f));
+        banner->addChild(light);
+        light->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            {eng::ProgressFromTo::create(0.25, 0, 100), eng::ProgressFromTo::create(0.25, 100, 0),
+             eng::ProgressFromTo::create(0.25, 0, 100), eng::Blink::create(0.5, 2), eng::DelayTime::create(1.0),
+             eng::ProgressFromTo::create(0.25, 100, 0)})));
+    }
+
+    spinButton = MakeButton("menu_main/spin_mini.webp", kSpin, "spinButton", eng::Size(100, 100), onPress);
+    AddInOwnMenu(zone, spinButton, At(zone, 0.12f, 0.92f), 0);
+    eng::Sprite* timePlate = AddPicture(spinButton, "menu_main/spin_time.webp", eng::Size(110, 36));
+    timePlate->setName("spinTime");
+    timePlate->setPosition(At(spinButton, 0.5f, 0.0f));
+    std::string spinText = "Free Gift";
+    if (saved->GetSpinState() == eSpinState_Cooling) {
+        const int left = kSpinCoolDown - spinElapsed;
+        shownSpinMinutes = left / 60;
+        shownSpinSeconds = left % 60;
+        spinText = saved->colonNumberFunc(shownSpinMinutes, shownSpinSeconds);
+    }
+    spinTimeLabel = eng::Label::createWithTTF(spinText, "fonts/arial.ttf", 25);
+    spinTimeLabel->setName("spinTimeLabel");
+    spinTimeLabel->setColor(eng::Color3B::WHITE);
+    spinTimeLabel->setPosition(At(timePlate, 0.5f, 0.5f));
+    timePlate->addChild(spinTimeLabel);
+    if (saved->GetSpinState() != eSpinState_Cooling) StartPulse();
+
+    // The counters under the top bar.
+    const eng::Size goldFallback(250, 70);
+    eng::MenuItemSprite* gold = MakeButton("common/gold.webp", kGoldCounter, "goldButton", goldFallback, onPress);
+    const float counterY = -0.7f * gold->getContentSize().height;
+    AddInOwnMenu(top, gold, eng::Vec2(0.2f * W, counterY), 0);
+    goldCountLabel = eng::Label::createWithTTF(saved->commaNumberFunc(data->GetGold()), "fonts/arial.ttf", 35);
+    goldCountLabel->setName("count");
+    goldCountLabel->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
+    goldCountLabel->setPosition(At(gold, 0.75f, 0.5f));
+    gold->addChild(goldCountLabel);
+
+    eng::MenuItemSprite* ticket =
+        MakeButton("common/ticket.webp", kTicketCounter, "ticketButton", goldFallback, onPress);
+    AddInOwnMenu(top, ticket, eng::Vec2(0.575f * W, counterY), 0);
+    ticketCountLabel = eng::Label::createWithTTF(saved->commaNumberFunc(data->GetTicket()), "fonts/arial.ttf", 35);
+    ticketCountLabel->setName("count");
+    ticketCountLabel->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
+    ticketCountLabel->setPosition(At(ticket, 0.7f, 0.5f));
+    ticket->addChild(ticketCountLabel);
+
+    eng::MenuItemSprite* power =
+        MakeButton("menu_main/power.webp", kPowerCounter, "powerButton", eng::Size(160, 70), onPress);
+    AddInOwnMenu(top, power, eng::Vec2(0.87f * W, counterY), 0);
+    itemCountLabel = eng::Label::createWithTTF("", "fonts/arial.ttf", 35);
+    itemCountLabel->setName("count");
+    itemCountLabel->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
+    itemCountLabel->setPosition(At(power, 0.6f, 0.5f));
+    power->addChild(itemCountLabel);
+    RedrawCounters();
+
+    // Two rows of four cards; the number on a card is the number of cards of
+    // the game it starts.
+    for (int n = 1; n <= 8; ++n) {
+        const int c = (n - 1) % 4, r = (n - 1) / 4;
+        char file[40], name[20];
+        std::snprintf(file, sizeof file, "menu_main/card%d.webp", n);
+        std::snprintf(name, sizeof name, "playCard%d", n);
+        eng::MenuItemSprite* card = MakeButton(file, 99 + n, name, eng::Size(130, 200), onPress);
+        card->setTag(99 + n);
+        const eng::Vec2 at(0.5f * zs.width + zs.width / 9.0f * (2 * c - 3), zs.height / 4.0f * (2.4f - 1.4f * r));
+        playCardMenus[n] = AddInOwnMenu(zone, card, at, 1);
+    }
+
+    // The bottom bar.
+    const eng::Size bs = bottom->getContentSize();
+    AddInOwnMenu(bottom, MakeButton("menu_main/mode_multi.webp", kMulti, "multiButton", eng::Size(200, 120), onPress),
+                 eng::Vec2(0.5f * bs.width, 0.45f * bs.height), 1);
+    AddInOwnMenu(bottom, MakeButton("menu_main/button_shop.webp", kShop, "shopButton", eng::Size(160, 120), onPress),
+                 eng::Vec2(0.13f * bs.width, 0.45f * bs.height), 1);
+    AddInOwnMenu(bottom,
+                 MakeButton("menu_main/button_myinfo.webp", kProfile, "profileButton", eng::Size(160, 120), onPress),
+                 eng::Vec2(0.87f * bs.width, 0.45f * bs.height), 1);
+
+    // The top bar: the game-service button at the left end, then achievements,
+    // leaderboard, share, more games and option, each placed by its neighbour.
+    const eng::Size ts = top->getContentSize();
+    const eng::Size topButton(60, 60);
+    AddInOwnMenu(top, MakeButton("menu_main/top_google.webp", kGameService, "googleButton", topButton, onPress, true),
+                 At(top, 0.08f, 0.22f), 1);
+    eng::MenuItemSprite* facebook =
+        MakeButton("menu_main/top_face.webp", kFacebook, "faceButton", topButton, onPress, true);
+    facebook->setVisible(false);
+    AddInOwnMenu(top, facebook, At(top, 0.71f, 0.22f), 1);
+    eng::MenuItemSprite* youtube = MakeButton("menu_main/top_youtube.webp", kYoutube, "youtubeButton", topButton, onPress);
+    youtube->setVisible(false);
+    AddInOwnMenu(top, youtube, At(top, 0.71f, 0.22f), 1);
+    eng::MenuItemSprite* share = MakeButton("menu_main/top_share.webp", kShare, "shareButton", topButton, onPress);
+    AddInOwnMenu(top, share, At(top, 0.71f, 0.22f), 1);
+    const eng::Size shs = share->getContentSize();
+    eng::MenuItemSprite* leader =
+        MakeButton("menu_main/top_leader.webp", kLeaderboard, "leaderButton", topButton, onPress, true);
+    AddInOwnMenu(share, leader, eng::Vec2(-0.6f * leader->getContentSize().width, 0.5f * shs.height), 1);
+    eng::MenuItemSprite* achieve =
+        MakeButton("menu_main/top_achieve.webp", kAchievements, "achieveButton", topButton, onPress, true);
+    AddInOwnMenu(leader, achieve,
+                 eng::Vec2(-0.6f * achieve->getContentSize().width, 0.5f * leader->getContentSize().height), 1);
+    eng::MenuItemSprite* more = MakeButton("menu_main/top_more.webp", kMoreGames, "moreButton", topButton, onPress, true);
+    AddInOwnMenu(share, more, eng::Vec2(1.6f * facebook->getContentSize().width, 0.5f * shs.height), 1);
+    eng::MenuItemSprite* option =
+        MakeButton("menu_main/top_option.webp", kOption, "optionButton", topButton, onPress, true);
+    AddInOwnMenu(more, option,
+                 eng::Vec2(1.6f * more->getContentSize().width, 0.5f * more->getContentSize().height), 1);
+    (void)ts;
+
+    // The option panel, off the right edge.
+    {
+        eng::MenuItemSprite* slide =
+            eng::MenuItemSprite::create(popupkit::Picture("menu_main/slide.webp", eng::Size(360, 1280)), nullptr);
+        slide->setName("optionbgiItem");
+        optionBG = eng::Menu::create({slide});
+        optionBG->setName("optionBG");
+        optionBG->setContentSize(win);
+        const eng::Size ps = slide->getContentSize();
+        optionBG->setPosition(W + 0.5f * ps.width + 5, 0.5f * ps.height);
+        menuBg->addChild(optionBG, 2);
+
+        eng::Node* panel = eng::Node::create();
+        panel->setName("optionPanel");
+        panel->setContentSize(ps);
+        panel->setPosition(-0.5f * ps.width, -0.5f * ps.height);
+        optionBG->addChild(panel);
+
+        eng::MenuItemSprite* own =
+            MakeButton("menu_main/top_option.webp", kOption, "optionButton", topButton, onPress, true);
+        AddInOwnMenu(panel, own,
+                     eng::Vec2(ps.width - own->getContentSize().width, ps.height - 0.5f * own->getContentSize().height),
+                     1);
+
+        const eng::Size slideButton(300, 90);
+        eng::MenuItemToggle* sound = eng::MenuItemToggle::create(
+            onPress, {StateItem("menu_main/slide_soundon.webp", slideButton),
+                      StateItem("menu_main/slide_soundoff.webp", slideButton)});
+        sound->setUserData(kSound);
+        sound->setName("soundToggle");
+        sound->setSelectedIndex(hSound::getInstance()->GetisSound() ? 0 : 1);
+        AddInOwnMenu(panel, sound, At(panel, 0.5f, 0.85f), 1);
+
+        eng::MenuItemSprite* reward =
+            MakeButton("menu_main/slide_reward.webp", kReward, "rewardButton", slideButton, onPress);
+        AddInOwnMenu(panel, reward, At(panel, 0.5f, 0.73f), 1);
+        eng::Label* code = eng::Label::createWithSystemFont(bridge->shortId, "Helvetica", 20);
+        code->setName("rewardCode");
+        code->setColor(eng::Color3B::BLACK);
+        code->setPosition(At(reward, 0.5f, 0.2f));
+        reward->addChild(code, 2);
+
+        AddInOwnMenu(panel, MakeButton("menu_main/slide_facebook.webp", kFacebook, "slideFaceBook", slideButton, onPress),
+                     At(panel, 0.5f, 0.61f), 1);
+        eng::MenuItemSprite* slideYoutube =
+            MakeButton("menu_main/slide_youtube.webp", kYoutube, "slideYoutube", slideButton, onPress);
+        slideYoutube->setVisible(false);
+        AddInOwnMenu(panel, slideYoutube, At(panel, 0.5f, 0.61f), 0);
+        AddInOwnMenu(panel, MakeButton("menu_main/slide_review.webp", kReview, "reviewButton", slideButton, onPress),
+                     At(panel, 0.5f, 0.49f), 1);
+        AddInOwnMenu(panel, MakeButton("menu_main/slide_help.webp", kHelp, "helpButton", slideButton, onPress),
+                     At(panel, 0.5f, 0.37f), 1);
+        AddInOwnMenu(panel, MakeButton("menu_main/slide_share.webp", kShare, "slideShare", slideButton, onPress),
+                     At(panel, 0.5f, 0.25f), 1);
+        if (GdprManager::getInstance()->isGdprUser) {
+            AddInOwnMenu(panel, MakeButton("gdpr/bt_option_gdpr.webp", kGdpr, "gdprButton", slideButton, onPress),
+                         At(panel, 0.5f, 0.13f), 1);
+        }
+        eng::Label* version = eng::Label::createWithSystemFont("v " + bridge->versionName, "Helvetica", 30);
+        version->setName("version");
+        version->setColor(eng::Color3B::WHITE);
+        version->setPosition(At(panel, 0.5f, 0.05f));
+        panel->addChild(version, 2);
+    }
+
+    // The game-service panel, off the left edge.
+    {
+        eng::MenuItemSprite* slide =
+            eng::MenuItemSprite::create(popupkit::Picture("menu_main/slide.webp", eng::Size(360, 1280)), nullptr);
+        slide->setName("googlebgiItem");
+        googleBG = eng::Menu::create({slide});
+        googleBG->setName("googleBG");
+        googleBG->setContentSize(win);
+        const eng::Size ps = slide->getContentSize();
+        googleBG->setPosition(-0.5f * ps.width - 5, 0.5f * ps.height);
+        menuBg->addChild(googleBG, 2);
+
+        eng::Node* panel = eng::Node::create();
+        panel->setName("googlePanel");
+        panel->setContentSize(ps);
+        panel->setPosition(-0.5f * ps.width, -0.5f * ps.height);
+        googleBG->addChild(panel);
+
+        eng::MenuItemSprite* own =
+            MakeButton("menu_main/top_google.webp", kGameService, "googleButton", topButton, onPress, true);
+        AddInOwnMenu(panel, own,
+                     eng::Vec2(own->getContentSize().width, ps.height - 0.5f * own->getContentSize().height), 1);
+
+        const eng::Size slideButton(300, 90);
+        const std::string multi =
+            IsKorean() || IsJapanese() ? "menu_main/slide_multi_k.webp" : "menu_main/slide_multi.webp";
+        AddInOwnMenu(panel, MakeButton(multi, kSlideMulti, "slideMulti", slideButton, onPress), At(panel, 0.5f, 0.85f), 1);
+        AddInOwnMenu(panel,
+                     MakeButton(SlidePicture("slide_achieve"), kSlideAchievements, "slideAchieve", slideButton, onPress),
+                     At(panel, 0.5f, 0.73f), 1);
+        AddInOwnMenu(panel,
+                     MakeButton(SlidePicture("slide_leader"), kSlideLeaderboard, "slideLeader", slideButton, onPress),
+                     At(panel, 0.5f, 0.61f), 1);
+        AddInOwnMenu(panel, MakeButton(SlidePicture("slide_friends"), kFriends, "slideFriends", slideButton, onPress),
+                     At(panel, 0.5f, 0.49f), 1);
+        AddInOwnMenu(panel, MakeButton(SlidePicture("slide_invite"), kInvite, "slideInvite", slideButton, onPress),
+                     At(panel, 0.5f, 0.37f), 1);
+        signInToggle = eng::MenuItemToggle::create(
+            onPress, {StateItem("menu_main/signin.webp", slideButton), StateItem("menu_main/signout.webp", slideButton)});
+        signInToggle->setUserData(kSignIn);
+        signInToggle->setName("signInToggle");
+        signInToggle->setSelectedIndex(bridge->GetIsSignIn() ? 1 : 0);
+        AddInOwnMenu(panel, signInToggle, At(panel, 0.5f, 0.2f), 1);
+    }
+}
+
+eng::Menu* MainMenuScene::GetCardMenu(int cards) const {
+    if (cards < 1 || cards > 8) return nullptr;
+    return playCardMenus[cards];
+}
+
+void MainMenuScene::StartPulse() {
+    if (!spinButton || spinButton->getActionByTag(kPulseTag)) return;
+    eng::Action* pulse = eng::RepeatForever::create(
+        eng::Sequence::create({eng::ScaleTo::create(0.3, 1.05f), eng::ScaleTo::create(0.3, 0.95f)}));
+    pulse->setTag(kPulseTag);
+    spinButton->runAction(pulse);
+}
+
+void MainMenuScene::RedrawCounters() {
+    hDatahandler* data = hDatahandler::GetData();
+    hDataManager* saved = hDataManager::GetData();
+    long long items = static_cast<long long>(data->GetBbobgiItem()) + data->GetChipItem() + data->GetRandomMaching() +
+                      data->GetRandomMachingDoubleitem() + data->GetSuccessBingoItem();
+    if (items > INT_MAX) items = INT_MAX;
+    if (items < INT_MIN) items = INT_MIN;
+    goldCountLabel->setString(saved->commaNumberFunc(data->GetGold()));
+    ticketCountLabel->setString(saved->commaNumberFunc(data->GetTicket()));
+    itemCountLabel->setString(saved->commaNumberFunc(static_cast<int>(items)));
+}
+
+// --- every frame ---------------------------------------------------------------
+
+void MainMenuScene::update(float) {
+    hDatahandler* data = hDatahandler::GetData();
+    hDataManager* saved = hDataManager::GetData();
+    if (saved->GetSpinState() == eSpinState_Cooling) {
+        const int elapsed = ElapsedSinceStop();
+        if (elapsed >= 0) spinElapsed = elapsed;
+        if (elapsed < 0 || elapsed > kSpinCoolDown - 1) {
+            saved->SetSpinState(eSpinState_Ready);
+            spinTimeLabel->setString("Free Gift");
+            shownSpinMinutes = 0;
+            shownSpinSeconds = 0;
+            data->SetSpinTimeFront(0);
+            data->SetSpinTimeBehind(0);
+            StartPulse();
+            return;
+        }
+        spinButton->stopActionByTag(kPulseTag);
+        const int left = kSpinCoolDown - spinElapsed;
+        const int minutes = left / 60, seconds = left % 60;
+        data->SetSpinTimeFront(minutes);
+        data->SetSpinTimeBehind(seconds);
+        if (minutes != shownSpinMinutes || seconds != shownSpinSeconds) {
+            spinTimeLabel->setString(saved->colonNumberFunc(minutes, seconds));
+            shownSpinMinutes = minutes;
+            shownSpinSeconds = seconds;
+        }
+    }
+
+    signInToggle->setSelectedIndex(hNetworkMessage::GetData()->GetIsSignIn() ? 1 : 0);
+
+    if (data->IsMenuRefresh) {
+        data->IsMenuRefresh = false;
+        RedrawCounters();
+    }
+}
+
+// --- the panels ------------------------------------------------------------------
+
+bool MainMenuScene::IsPanelSliding() const { return isScheduled("OptionUIAppear") || isScheduled("GoogleUIAppear"); }
+
+void MainMenuScene::MakeDimLayer() {
+    const eng::Size win = popupkit::WinSize();
+    eng::Sprite* normal = eng::Sprite::createBlank(win, eng::Color3B::BLACK);
+    normal->setOpacity(190);
+    eng::Sprite* pressed = eng::Sprite::createBlank(win, eng::Color3B::BLACK);
+    pressed->setOpacity(190);
+    eng::MenuItemSprite* dim =
+        eng::MenuItemSprite::create(normal, pressed, nullptr, [this](eng::MenuItem* sender) { MenuUICallback(sender); });
+    dim->setUserData(kDimLayer);
+    dim->setName("bgBreakItem");
+    bgBreak = eng::Menu::create({dim});
+    bgBreak->setName("bgBreak");
+    bgBreak->setPosition(0.5f * win.width, 0.5f * win.height);
+    menuBg->addChild(bgBreak, 1);
+}
+
+void MainMenuScene::RemoveDimLayer() {
+    if (bgBreak && bgBreak->getParent() == menuBg) menuBg->removeChild(bgBreak);
+    bgBreak = nullptr;
+}
+
+void MainMenuScene::OpenOrClosePanel(bool option) {
+    hDatahandler* data = hDatahandler::GetData();
+    const char* tick = option ? "OptionUIAppear" : "GoogleUIAppear";
+    auto start = [this, option, tick] {
+        if (option) schedule(tick, [this](float dt) { OptionUIAppear(dt); }, kSlideTick);
+        else schedule(tick, [this](float dt) { GoogleUIAppear(dt); }, kSlideTick);
+    };
+    if (data->GetIsPopUp()) {
+        data->SetIsPopUp(false);
+        // A slide already running goes on, the other way.
+        if (!isScheduled(tick)) start();
+        return;
+    }
+    if (bgBreak) return;   // still sliding shut
+    MakeDimLayer();
+    data->SetIsPopUp(true);
+    start();
+}
+
+void MainMenuScene::OptionUIAppear(float) {
+    hDatahandler* data = hDatahandler::GetData();
+    const float W = menuBg->getContentSize().width;
+    const float x = optionBG->getPositionX();
+    if (data->GetIsPopUp()) {
+        if (x <= 0.69f * W) {
+            optionBG->setPositionX(0.68f * W);
+            unschedule("OptionUIAppear");
+        } else {
+            optionBG->setPositionX(x - kSlideStep);
+        }
+        return;
+    }
+    if (x >= W + 360) {
+        RemoveDimLayer();
+        data->SetIsPopUp(false);
+        unschedule("OptionUIAppear");
+        eng::Node* panel = optionBG->getChildByName("optionPanel");
+        eng::Node* youtubeMenu = panel ? panel->getChildByName("slideYoutube") : nullptr;
+        eng::Node* facebookMenu = panel ? panel->getChildByName("slideFaceBook") : nullptr;
+        eng::Node* youtube = youtubeMenu ? youtubeMenu->getChildByName("slideYoutube") : nullptr;
+        eng::Node* facebook = facebookMenu ? facebookMenu->getChildByName("slideFaceBook") : nullptr;
+        if (youtube && facebook) {
+            const bool youtubeShown = youtube->isVisible();
+            youtube->setVisible(!youtubeShown);
+            facebook->setVisible(youtubeShown);
+        }
+        return;
+    }
+    optionBG->setPositionX(x + kSlideStep);
+}
+
+void MainMenuScene::GoogleUIAppear(float) {
+    hDatahandler* data = hDatahandler::GetData();
+    const float W = menuBg->getContentSize().width;
+    const float x = googleBG->getPositionX();
+    if (data->GetIsPopUp()) {
+        if (x >= 0.318f * W) {
+            googleBG->setPositionX(0.32f * W);
+            unschedule("GoogleUIAppear");
+        } else {
+            googleBG->setPositionX(x + kSlideStep);
+        }
+        return;
+    }
+    if (x <= -360) {
+        RemoveDimLayer();
+        data->SetIsPopUp(false);
+        unschedule("GoogleUIAppear");
+        return;
+    }
+    googleBG->setPositionX(x - kSlideStep);
+}
+
+void MainMenuScene::ClosePanelByDim() {
+    if (IsPanelSliding()) return;
+    const float W = menuBg->getContentSize().width;
+    if (optionBG->getPositionX() <= 0.7f * W)
+        schedule("OptionUIAppear", [this](float dt) { OptionUIAppear(dt); }, kSlideTick);
+    else if (googleBG->getPositionX() >= 0.3f * W)
+        schedule("GoogleUIAppear", [this](float dt) { GoogleUIAppear(dt); }, kSlideTick);
+    hDatahandler::GetData()->SetIsPopUp(false);
+}
+
+// --- the buttons -----------------------------------------------------------------
+
+void MainMenuScene::GoToShop(int tab, bool resetBack) {
+    hDatahandler* data = hDatahandler::GetData();
+    const int previousKind = data->GetShopKind();
+    const e_PriorityScene previousBack = data->GetBackSceneKind();
+    if (resetBack) data->SetBackSceneKind(ePriorityScene_MainMenuScene);
+    data->SetShopKind(tab);
+    eng::Scene* shop = ShopScene::scene();
+    if (!shop) {
+        eng::log("MainMenuScene: the shop could not be made, staying");
+        data->SetShopKind(previousKind);
+        data->SetBackSceneKind(previousBack);
+        return;
+    }
+    eng::Engine::instance().replaceScene(shop);
+}
+
+void MainMenuScene::MenuUICallback(eng::MenuItem* sender) {
+    hSound::getInstance()->Sound_Effect(popupkit::kClickSound);
+    if (!sender) return;
+    hDatahandler* data = hDatahandler::GetData();
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+    const int id = sender->getUserData();
+
+    if (id >= kFirstCard && id <= kFirstCard + 7) {
+        if (data->GetIsPopUp()) return;
+        const int cards = id - 99;
+        if (cards == 1 || data->GetTicket() > cards - 1) {
+            data->SetBingoBlockNum(cards);
+            data->SetIsPopUp(true);
+            SingleGameLobby* lobby = SingleGameLobby::create();
+            if (!lobby) {
+                eng::log("MainMenuScene: the lobby could not be made");
+                data->SetIsPopUp(false);
+                return;
+            }
+            addChild(lobby, 0, "SingleGameLobby");
+        } else {
+            data->SetBackSceneKind(ePriorityScene_MainMenuScene);
+            AddPopup(LackTicketPopup::create(), 0, "LackTicketPopup");
+        }
+        return;
+    }
+
+    switch (id) {
+    case kSlideMulti:
+    case kMulti: {
+        data->SetIsSlideMulti(id == kMulti);
+        const bool before = data->GetIsPopUp();
+        data->SetIsPopUp(true);
+        if (BettingPopup* betting = BettingPopup::create()) {
+            addChild(betting, 0, "BettingPopup");
+        } else {
+            eng::log("MainMenuScene: the stake popup could not be made");
+            data->SetIsPopUp(before);
+        }
+        break;
+    }
+    case kShop: GoToShop(eTapKind_Gold, false); break;
+    case kOption: OpenOrClosePanel(true); break;
+    case kGameService: OpenOrClosePanel(false); break;
+    case kAchievements:
+    case kSlideAchievements: bridge->JniMessage(JNI_SHOW_ACHIEVEMENTS, 0); break;
+    case kMoreGames:
+        if (MoreManager::getInstance()->isMoreViewOk()) {
+            if (eng::Scene* more = MoreScene::scene()) {
+                eng::Engine::instance().replaceScene(more);
+                break;
+            }
+            eng::log("MainMenuScene: the more-games screen could not be made, the Java part's page instead");
+        }
+        bridge->JniMessage(JNI_MORE_GAMES, 0);
+        break;
+    case kLeaderboard:
+    case kSlideLeaderboard: bridge->JniMessage(JNI_SHOW_LEADERBOARD, 0); break;
+    case kFacebook: bridge->JniMessage(JNI_OPEN_FACEBOOK, 0); break;
+    case kYoutube: bridge->JniMessage(JNI_OPEN_YOUTUBE, 0); break;
+    case kSound: {
+        hSound* sound = hSound::getInstance();
+        if (sound->GetisSound()) {
+            sound->SetisSound(false);
+            sound->Sound_PauseBg();
+            hDataManager::GetData()->GameDataSave(eDataKind_IsSound, false, false);
+        } else {
+            sound->SetisSound(true);
+            sound->Sound_StartBg(kMusic);
+            hDataManager::GetData()->GameDataSave(eDataKind_IsSound, true, false);
+        }
+        break;
+    }
+    case kGoldCounter: GoToShop(eTapKind_Gold, true); break;
+    case kTicketCounter: GoToShop(eTapKind_Ticket, true); break;
+    case kPowerCounter: GoToShop(eTapKind_Item, true); break;
+    case kReward: bridge->sendStringMessage(JNI_REWARD_CODE, bridge->shortId); break;
+    case kReview: bridge->JniMessage(JNI_OPEN_REVIEW, 0); break;
+    case kShare: bridge->JniMessage(JNI_SHARE, 0); break;
+    case kHelp: bridge->JniMessage(JNI_OPEN_HELP, 0); break;
+    case kFriends:
+        bridge->JniMessage(JNI_FRIENDS, 0);
+        data->SetBettingKind(eBettingKind_None);
+        break;
+    case kInvite:
+        bridge->JniMessage(JNI_INVITE, 0);
+        data->SetBettingKind(eBettingKind_None);
+        break;
+    case kSignIn: bridge->JniMessage(JNI_TOGGLE_SIGN_IN, 0); break;
+    case kProfile:
+        if (eng::Scene* profile = MyInfoScene::scene()) eng::Engine::instance().replaceScene(profile);
+        break;
+    case kDimLayer: ClosePanelByDim(); break;
+    case kSpin:
+        if (data->GetIsPopUp()) break;
+        data->SetIsPopUp(true);
+        if (SpinPopup* spin = SpinPopup::create()) {
+            addChild(spin, 0, "SpinPopup");
+        } else {
+            eng::log("MainMenuScene: the prize wheel could not be made");
+            data->SetIsPopUp(false);
+        }
+        break;
+    case kExit:
+        if (data->GetIsPopUp()) break;
+        data->SetIsPopUp(true);
+        if (EndGamePopup* exitQuestion = EndGamePopup::create()) {
+            addChild(exitQuestion, 0, "EndGamePopup");
+        } else {
+            eng::log("MainMenuScene: the exit question could not be made");
+            data->SetIsPopUp(false);
+        }
+        break;
+    case kGdpr:
+        AddPopup(OptionGdprPopup::create(), 5, "OptionGdprPopup");
+        break;
+    default: break;
+    }
+}
+
+// --- the back key ------------------------------------------------------------------
+
+void MainMenuScene::BackKeyReleased() {
+    hDatahandler* data = hDatahandler::GetData();
+    if (!data->GetPriority()[kOwnFlag]) {
+        data->SetScenePriority(kOwnFlag, true);
+        return;
+    }
+    data->SetScenePriority(kOwnFlag, false);
+    data->SetScenePriority(kOwnFlag, true);
+    hSound::getInstance()->Sound_Effect(popupkit::kClickSound);
+    if (IsPanelSliding()) return;
+    if (data->GetIsPopUp()) {
+        const float W = menuBg->getContentSize().width;
+        data->SetIsPopUp(false);
+        if (optionBG->getPositionX() <= 0.7f * W)
+            schedule("OptionUIAppear", [this](float dt) { OptionUIAppear(dt); }, kSlideTick);
+        else
+            schedule("GoogleUIAppear", [this](float dt) { GoogleUIAppear(dt); }, kSlideTick);
+        return;
+    }
+    data->SetIsPopUp(true);
+    if (EndGamePopup* exitQuestion = EndGamePopup::create()) {
+        addChild(exitQuestion, 0, "EndGamePopup");
+    } else {
+        eng::log("MainMenuScene: the exit question could not be made");
+        data->SetIsPopUp(false);
+    }
+}
