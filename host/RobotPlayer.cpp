@@ -18,8 +18,16 @@
 #include "game_popups/ContinuePopup.h"
 #include "game_popups/ItemBuyPopup.h"
 #include "game_popups/ResultScene.h"
+#include "engine/Menu.h"
+#include "menu/EndGamePopup.h"
+#include "menu/EverydayPopup.h"
+#include "menu/LackGoldPopup.h"
+#include "menu/LackTicketPopup.h"
 #include "menu/MainMenuScene.h"
+#include "menu/SingleGameLobby.h"
+#include "menu/SpecialPopup.h"
 #include "menu/ReviewPopup.h"
+#include "services/CrossPopup.h"
 #include "shop/BbobgiScene.h"
 
 namespace bingo_host {
@@ -67,10 +75,9 @@ std::string Ball(int number) {
 }  // namespace
 
 int RobotPlayer::LobbyAutoPrice(int autoCards) {
-    static const int kPrices[9] = {0, 100, 260, 516, 926, 1581, 2630, 4307, 6992};
     if (autoCards < 0) autoCards = 0;
     if (autoCards > 8) autoCards = 8;
-    return kPrices[autoCards];
+    return SingleGameLobby::AutoPlayCost(autoCards);
 }
 
 RobotPlayer::RobotPlayer(eng::Host& host, const Options& options)
@@ -170,52 +177,109 @@ void RobotPlayer::step() {
 // --- between games -------------------------------------------------------------
 
 void RobotPlayer::OnMainMenu(eng::Scene* scene) {
-    if (stats_.gamesStarted >= options_.games || !Idle()) return;
+    if (!Idle()) return;
     MainMenuScene* menu = LayerOf<MainMenuScene>(scene);
     if (!menu) return;
 
-    // What the lobby does on its play button.
-    hDatahandler* data = hDatahandler::GetData();
-    hDataManager* saved = hDataManager::GetData();
-    int cards = options_.cards;
-    int autoCards = options_.autoCards;
-    if (cards != 1 && data->GetTicket() < cards) {
-        Say("has too few tickets for " + std::to_string(cards) + " cards: plays one card");
-        cards = 1;
-        autoCards = std::min(autoCards, 1);
+    // Whatever the hub laid over itself first: the daily reward is taken, the
+    // offers and the exit question are closed.
+    if (EverydayPopup* daily = ChildOfType<EverydayPopup>(menu)) {
+        if (eng::MenuItem* ok = FindButton(daily, "ok", EverydayPopup::kOk)) {
+            Say("takes the daily tickets");
+            Tap(ok);
+            Busy(0.8, 1.5);
+        }
+        return;
     }
-    int price = LobbyAutoPrice(autoCards);
-    if (data->GetGold() < price) {
-        Say("has too little gold for automatic daubing: plays every card by hand");
-        autoCards = 0;
-        price = 0;
+    if (SpecialPopup* offer = ChildOfType<SpecialPopup>(menu)) {
+        if (eng::MenuItem* close = FindButton(offer, "close", SpecialPopup::kClose)) {
+            Say("closes the package offer");
+            Tap(close);
+            Busy(0.8, 1.5);
+        }
+        return;
     }
-    data->SetBingoBlockNum(cards);
-    data->SetAutoBingoNum(autoCards);
-    data->SetIsPopUp(false);
-    if (cards != 1) {
-        data->SetTicket(data->GetTicket() - cards);
-        stats_.ticketsSpent += cards;
+    if (ChildOfType<CrossPopup>(menu)) {
+        Say("closes the promotion");
+        host_.back();
+        Busy(0.8, 1.5);
+        return;
     }
-    data->SetGold(data->GetGold() - price);
-    stats_.lobbyGold += price;
-    saved->GameDataSave(eDataKind_Ticket, data->GetTicket(), true);
-    saved->GameDataSave(eDataKind_Gold, data->GetGold(), true);
-    data->SetBackSceneKind(ePriorityScene_MainMenuScene);
+    if (EndGamePopup* exitQuestion = ChildOfType<EndGamePopup>(menu)) {
+        if (eng::MenuItem* no = FindButton(exitQuestion, "no", EndGamePopup::kNo)) Tap(no);
+        Busy(0.8, 1.5);
+        return;
+    }
+    if (LackTicketPopup* lack = ChildOfType<LackTicketPopup>(menu)) {
+        if (eng::MenuItem* no = FindButton(lack, "no", LackTicketPopup::kNo)) Tap(no);
+        Busy(0.8, 1.5);
+        return;
+    }
+    if (SingleGameLobby* lobby = ChildOfType<SingleGameLobby>(menu)) {
+        OnLobby(lobby);
+        return;
+    }
+    if (stats_.gamesStarted >= options_.games) return;
 
-    eng::Scene* loading = LoadingScene::LoadingLayerScene(eSceneKind_SingleGame);
-    if (!loading) {
-        Say("the loading screen could not be made");
+    // A card button: as many cards as the tickets allow.
+    hDatahandler* data = hDatahandler::GetData();
+    lobbyCards_ = options_.cards;
+    lobbyAuto_ = options_.autoCards;
+    if (lobbyCards_ != 1 && data->GetTicket() < lobbyCards_) {
+        Say("has too few tickets for " + std::to_string(lobbyCards_) + " cards: plays one card");
+        lobbyCards_ = 1;
+        lobbyAuto_ = std::min(lobbyAuto_, 1);
+    }
+    eng::Menu* cards = menu->GetCardMenu(lobbyCards_);
+    eng::MenuItem* card = cards ? FindButton(cards, "playCard" + std::to_string(lobbyCards_)) : nullptr;
+    if (!card) {
+        Say("finds no card button");
         Busy(5, 5);
         return;
     }
+    Say("picks " + std::to_string(lobbyCards_) + (lobbyCards_ == 1 ? " card" : " cards"));
+    Tap(card);
+    Busy(0.6, 1.2);
+}
+
+void RobotPlayer::OnLobby(SingleGameLobby* lobby) {
+    hDatahandler* data = hDatahandler::GetData();
+    if (LackGoldPopup* lack = ChildOfType<LackGoldPopup>(lobby)) {
+        if (eng::MenuItem* no = FindButton(lack, "no", LackGoldPopup::kNo)) Tap(no);
+        lobbyAuto_ = 0;
+        Busy(0.5, 1.0);
+        return;
+    }
+    if (stats_.gamesStarted >= options_.games) {
+        if (eng::MenuItem* close = FindButton(lobby, "close", SingleGameLobby::kClose)) Tap(close);
+        return;
+    }
+    if (SingleGameLobby::AutoPlayCost(lobbyAuto_) > data->GetGold()) {
+        Say("has too little gold for automatic daubing: plays every card by hand");
+        lobbyAuto_ = 0;
+    }
+    if (!lobby->IsReelIdle()) return;   // the reel is still turning
+    if (lobby->GetSelectAutoNum() != lobbyAuto_) {
+        const bool up = lobby->GetSelectAutoNum() < lobbyAuto_;
+        if (eng::MenuItem* step = FindButton(lobby, up ? "up" : "down")) Tap(step);
+        Busy(0.2, 0.5);
+        return;
+    }
+    eng::MenuItem* play = FindButton(lobby, "play", -1);
+    if (!play) return;
+    const int tickets = data->GetTicket();
+    const int gold = data->GetGold();
+    const int cards = SingleGameLobby::CardCount();
+    Tap(play);
+    if (ChildOfType<LackGoldPopup>(lobby) || ChildOfType<LackTicketPopup>(lobby)) return;
     ++stats_.gamesStarted;
+    stats_.ticketsSpent += tickets - data->GetTicket();
+    stats_.lobbyGold += gold - data->GetGold();
     char line[160];
     std::snprintf(line, sizeof line, "starts game %d: %d card%s, %d automatic (%d tickets, %d gold)",
-                  stats_.gamesStarted, cards, cards == 1 ? "" : "s", autoCards, cards != 1 ? cards : 0, price);
+                  stats_.gamesStarted, cards, cards == 1 ? "" : "s", lobby->GetSelectAutoNum(),
+                  tickets - data->GetTicket(), gold - data->GetGold());
     Say(line);
-    menu->addChild(loading, 0);
-    host_.step(1);
 }
 
 void RobotPlayer::OnResult(eng::Scene* scene) {

@@ -18,10 +18,10 @@
 //   RobotPlayer robot(host, options);
 //   while (!robot.finished()) robot.step();   // one frame per call
 //
-// Between games it stands in for the lobby, which is not built yet: on the
-// main menu it charges the game as the lobby would (tickets for two or more
-// cards, the gold of the automatic cards), sets the card counts in the live
-// state and lays the loading screen over the menu.
+// Between games it goes through the main menu like a person: it takes the
+// daily reward, closes the offers, taps the card button of its game (one card
+// when the tickets do not cover more), turns the lobby's reel to its number of
+// automatic cards (none when the gold does not cover them) and presses play.
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -30,6 +30,7 @@
 #include <utility>
 
 class InGame;
+class SingleGameLobby;
 
 namespace eng {
 class Host;
@@ -98,6 +99,7 @@ private:
     bool TrySwitchCard(InGame* game);
     bool TryPower(InGame* game);
     void OnMainMenu(eng::Scene* scene);
+    void OnLobby(SingleGameLobby* lobby);
     void OnResult(eng::Scene* scene);
     void OnPrizeDraw(eng::Scene* scene);
     void OnOther(eng::Scene* scene);
@@ -139,6 +141,8 @@ private:
     int futileBingo_[8] = {};              // BINGO presses on a card that changed nothing
     bool resultLeft_ = false;
     int resultsSeen_ = 0;
+    int lobbyCards_ = 0;   // the game being set up in the lobby
+    int lobbyAuto_ = 0;
 };
 
 }  // namespace bingo_host

@@ -108,11 +108,12 @@ TEST(Intro, LaterLaunchesShowTheMoreGamesScreenOnlyWhenItsManagerAgrees) {
         EXPECT_FALSE(hDatahandler::GetData()->IsAppFirst);
         EXPECT_EQ(game.runningIs<MoreScene>(), c.showsMore);
         EXPECT_EQ(game.runningIs<MainMenuScene>(), !c.showsMore);
-        EXPECT_EQ(hDatahandler::GetData()->IsPromoShown, c.showsMore);
+        // Either the intro showed the more-games screen, or the first main
+        // menu after the intro took the run's one cross-promotion.
+        EXPECT_TRUE(hDatahandler::GetData()->IsPromoShown);
         EXPECT_EQ(MoreManager::getInstance()->firstCheck, !c.asked);
-        if (c.showsMore) {
-            EXPECT_TRUE(hDatahandler::GetData()->IsFromIntro);
-        }
+        // The main menu clears the mark of coming from the intro.
+        EXPECT_EQ(hDatahandler::GetData()->IsFromIntro, c.showsMore);
     }
 }
 

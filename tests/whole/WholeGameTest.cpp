@@ -26,7 +26,7 @@ namespace {
 // automatic, one game. When a change of the rules or of the engine's timing
 // is meant, the failure prints the new value to put here (and the log, to see
 // what changed).
-constexpr std::uint64_t kGoldenHash = 0x7381f883facd2815ull;
+constexpr std::uint64_t kGoldenHash = 0xb040d13ebb031807ull;
 
 struct Played {
     std::vector<GameEvent> events;
