@@ -137,13 +137,13 @@ TEST(Shop, LeavesForTheScreenBackSceneKindNames) {
             case ePriorityScene_BbobgiScene: EXPECT_TRUE(game.runningIs<BbobgiScene>()); break;
             case ePriorityScene_MultiResultScene:
                 EXPECT_TRUE(game.runningIs<MultiResultScene>());
-                EXPECT_TRUE(data->IsBackFromShop);
+                // Told it is a return from the shop, the result counts the match no second time.
+                EXPECT_EQ(data->GetTotalPlayCount_multi(), 0);
                 break;
             default: EXPECT_TRUE(game.runningIs<MainMenuScene>()); break;
             }
-            if (c.back != ePriorityScene_MultiResultScene) {
-                EXPECT_FALSE(data->IsBackFromShop);
-            }
+            // The match result takes the shop's mark at its creation and clears it.
+            EXPECT_FALSE(data->IsBackFromShop);
             // The match result resets it to 0 itself; the others keep what the shop left.
             EXPECT_EQ(data->GetBackSceneKind(), c.after);
         }
