@@ -45,17 +45,22 @@ MenuItem* Menu::itemAt(const Vec2& worldPoint) const {
 }
 
 bool Menu::onTouchBegan(const Touch& t) {
-    if (!enabled_ || tracking_ || !isVisibleInTree()) return false;
+    if (!enabled_ || !isVisibleInTree()) return false;
     MenuItem* item = itemAt(t.getLocation());
     if (!item) return false;
+    // A second finger on a menu that already follows one is taken and
+    // swallowed, so it cannot reach what lies below (a popup's veil keeps
+    // the screen under it still), but it presses nothing.
+    if (tracking_) return true;
     pressed_ = item;
     tracking_ = true;
+    trackedId_ = t.id;
     item->selected();
     return true;
 }
 
 void Menu::onTouchMoved(const Touch& t) {
-    if (!tracking_ || !pressed_) return;
+    if (!tracking_ || !pressed_ || t.id != trackedId_) return;
     MenuItem* under = itemAt(t.getLocation());
     if (under == pressed_.get()) {
         if (!pressed_->isSelected()) pressed_->selected();
@@ -65,7 +70,7 @@ void Menu::onTouchMoved(const Touch& t) {
 }
 
 void Menu::onTouchEnded(const Touch& t) {
-    if (!tracking_) return;
+    if (!tracking_ || t.id != trackedId_) return;
     RefPtr<MenuItem> item = pressed_;
     pressed_ = nullptr;
     tracking_ = false;
@@ -77,7 +82,8 @@ void Menu::onTouchEnded(const Touch& t) {
     }
 }
 
-void Menu::onTouchCancelled(const Touch&) {
+void Menu::onTouchCancelled(const Touch& t) {
+    if (tracking_ && t.id != trackedId_) return;
     if (pressed_) pressed_->unselected();
     pressed_ = nullptr;
     tracking_ = false;

@@ -2,7 +2,9 @@
 // A group of buttons that owns their touches.
 // - One touch listener, swallowing. A touch-begin on an enabled, visible item
 //   of an enabled, visible menu is claimed (and swallowed: nothing under it
-//   sees the touch); the item is pressed. Where items overlap, the top-most
+//   sees the touch); the item is pressed. The menu follows one finger at a
+//   time: a second finger on its items while one is down is claimed and
+//   swallowed too, but presses nothing. Where items overlap, the top-most
 //   (last drawn) wins. A touch on no item is not claimed and falls through
 //   to whatever lies below.
 // - While the touch moves the pressed state follows the finger (leaving the
@@ -57,6 +59,7 @@ private:
     bool enabled_ = true;
     RefPtr<MenuItem> pressed_;
     bool tracking_ = false;
+    int trackedId_ = 0;   // the finger being followed
 };
 
 }  // namespace eng

@@ -257,7 +257,9 @@ void Monkey::Step() {
         Restart();
         return;
     }
-    if (game_.runningIs<InGame>() && Chance(25)) {
+    // In a game with nothing over it, mostly play (random taps alone give a
+    // game up long before its power items and its end come up).
+    if (game_.runningIs<InGame>() && Chance(Screen() == "InGame" ? 55 : 15)) {
         PlayLikeAPerson();
         return;
     }
@@ -289,6 +291,21 @@ void Monkey::TapButton() {
         game_.host().touchDown(at);
         game_.host().touchMove(eng::Vec2(at.x + float(Roll(-80, 80)), at.y + float(Roll(-80, 80))));
         game_.host().touchUp(eng::Vec2(at.x + float(Roll(-80, 80)), at.y + float(Roll(-80, 80))));
+    } else if (Chance(5)) {
+        // Two fingers: this button and another one (or any point), lifted in
+        // either order.
+        std::vector<eng::MenuItem*> others = VisibleButtons();
+        const eng::Vec2 second = others.empty() || Chance(30) ? eng::Vec2(float(Roll(0, 720)), float(Roll(0, 1280)))
+                                                               : eng::Host::centreOf(Pick(others));
+        game_.host().touchDown(at, 0);
+        game_.host().touchDown(second, 1);
+        if (Chance(50)) {
+            game_.host().touchUp(at, 0);
+            game_.host().touchUp(second, 1);
+        } else {
+            game_.host().touchUp(second, 1);
+            game_.host().touchUp(at, 0);
+        }
     } else if (Chance(5)) {
         // A double tap in one frame.
         eng::Input& in = eng::Engine::instance().input();
@@ -386,8 +403,10 @@ void Monkey::PassTime() {
 }
 
 void Monkey::Background() {
-    const int away = Chance(50) ? Roll(1, 120) : Roll(600, 200000);
-    Note("background for " + std::to_string(away) + " s");
+    // Away for a moment or for days; now and then the phone's clock is set
+    // back while away.
+    const int away = Chance(10) ? -Roll(60, 90000) : Chance(50) ? Roll(1, 120) : Roll(600, 200000);
+    Note("background, wall clock moves " + std::to_string(away) + " s");
     game_.background();
     game_.clock().advance(away);
     if (Chance(30)) {
@@ -666,12 +685,21 @@ bool Monkey::LeadsSomewhere(std::string& why) {
     auto moved = [&] { return game_.ended() || state() != before; };
 
     // The back key: one press closes the top-most popup; a second one covers
-    // a flag that a popup below had taken.
-    for (int i = 0; i < 3; ++i) {
-        Note("probe: back");
-        game_.back();
-        game_.advance(0.5);
-        if (moved()) return true;
+    // a flag that a popup below had taken. A screen may refuse it for a while
+    // (a slot machine or a wheel that turns): wait, then press again.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            Note("probe: back");
+            game_.back();
+            game_.advance(0.5);
+            if (moved()) return true;
+        }
+        if (round == 0) {
+            for (int i = 0; i < 12; ++i) {
+                game_.advance(1.0);
+                if (moved()) return true;
+            }
+        }
     }
     const std::string screen = before.substr(0, before.find('@'));
     if (std::find(stats_.backDead.begin(), stats_.backDead.end(), screen) == stats_.backDead.end())
@@ -681,7 +709,7 @@ bool Monkey::LeadsSomewhere(std::string& why) {
     // screens that are still the least of themselves do nothing yet.
     const std::string top = screen.substr(screen.rfind('>') == std::string::npos ? 0 : screen.rfind('>') + 1);
     if (top != "IntroLayer" && top != "LoadingScene" && !AtDeadEnd()) {
-        why = "three back presses changed nothing on \"" + screen + "\"";
+        why = "six back presses and 12 s of waiting changed nothing on \"" + screen + "\"";
         return false;
     }
     // A button, top-most first.
