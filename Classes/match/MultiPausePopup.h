@@ -1,17 +1,21 @@
 #pragma once
-// The online match's pause popup. The match keeps running behind it. Its exit
-// button hands over to the give-up question (added to the match layer at
-// z 10); continue and the back key close it.
+// The online match's pause popup: the sound switch, continue and exit. The
+// match keeps running behind it. Exit hands over to the give-up question
+// (added to the match layer at z 10); continue and the back key close it.
+//
+// Nodes: "touchBlock" (the veil) and "board", which holds the one-button
+// menus "soundButton", "exitButton" and "continueButton" (each holding "item").
 #include "engine/Scene.h"
 
 namespace eng {
 class MenuItem;
+class MenuItemToggle;
 }
 
 class MultiPausePopup : public eng::Layer {
 public:
     // Button ids (the items' user data).
-    enum { kExit = 1, kContinue = 2 };
+    enum { kSound = 0, kExit = 1, kContinue = 2 };
 
     static MultiPausePopup* create();
     bool init() override;
@@ -20,6 +24,10 @@ public:
     void UICallBack(eng::MenuItem* sender);
     void BackKeyReleased();
 
+    eng::MenuItemToggle* GetSoundToggle() const { return soundToggle; }
+
 private:
     void Remove();
+
+    eng::MenuItemToggle* soundToggle = nullptr;
 };

@@ -1,9 +1,20 @@
 #pragma once
-// The result of an online match. Shows the match as lost when IsMultiWin is
-// false; takes a copy of IsRoomExit at its creation: when the opponent is gone
-// it offers a new match instead of a rematch. Each frame it takes one event
-// from the bridge's messageQueue: GameEnd (the opponent has left) and ReMatch
-// (the opponent asks for one) are acted on, every other kind only removed.
+// The result of an online match: won or lost, the stake prize, the gold and
+// prize-draw cards earned in the match; applies the match to the online
+// statistics once (not again when the shop returns here) and submits the
+// scores; offers a rematch while the opponent is in the room, a new match
+// once it has gone, the exit (through the prize-draw machine when cards were
+// earned), sharing and the shop.
+//
+// Each frame it takes one event from the bridge's messageQueue: GameEnd (the
+// opponent has left) and ReMatch (the opponent asks for one) are acted on,
+// every other kind only removed.
+//
+// Nodes: "bg"; the one-button menus "goldMenu" (label "goldLabel"),
+// "ticketMenu" (label "ticketLabel"), "exitMenu", "rematchMenu" (item
+// "rematchItem"), "matchMenu" (item "matchItem"); "resultBoard" > "shareMenu";
+// "outcome"; "rewardZone" > "prizePanel" > "prizeDigits", "earnPanel" >
+// "goldDigits", "cardDigits". Menu items are named "item" unless said.
 #include "engine/Scene.h"
 
 namespace eng {
@@ -14,7 +25,8 @@ class MenuItem;
 class MultiResultScene : public eng::Layer {
 public:
     // Button ids (the items' user data).
-    enum { kRematch = 2, kNewMatch = 3, kExit = 4 };
+    enum { kGoldShortcut = 0, kTicketShortcut = 1, kRematch = 2, kNewMatch = 3, kExit = 4, kShare = 5 };
+    static constexpr int kRematchPulseTag = 7;
 
     static eng::Scene* scene();
     static MultiResultScene* create();
@@ -33,10 +45,13 @@ public:
     eng::Menu* GetMatchMenu() const { return matchMenu; }
 
 private:
+    void ApplyStatistics(bool won);
+    bool HasGoldForStake();
     void Leave();
 
     bool isWin = false;
     bool roomExit = false;
+    bool leaving = false;
     eng::Menu* rematchMenu = nullptr;
     eng::Menu* matchMenu = nullptr;
 };
