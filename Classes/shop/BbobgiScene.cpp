@@ -638,6 +638,8 @@ void BbobgiScene::BackKeyReleased() {
 void BbobgiScene::Forfeit() {
     hDatahandler* data = hDatahandler::GetData();
     for (int& total : data->BbobgiRowCounts) total = 0;
+    // A trip to the shop in the moment before the menu comes stores these.
+    for (int& total : rowTotal) total = 0;
     data->SetInGameGold(0);
     data->SetInGameBbobgiCard(0);
 }

@@ -377,6 +377,24 @@ TEST(PrizeDraw, LeavingForfeitsTheCardsAndTheNextVisitStartsClean) {
     }
 }
 
+TEST(PrizeDraw, AShopTripOnTheWayOutBringsNoForfeitedRowsBack) {
+    GameHarness game;
+    BbobgiScene* machine = OpenMachine(game, 2, 1000, "ITEM_COUPON,1,10000\r\n");
+    ASSERT_TRUE(game.tap(kOnce));
+    game.advance(3.0);
+    ASSERT_TRUE(machine->GetRowLabel(eBbobgiPrize_Coupon)->isVisible());
+    ASSERT_TRUE(game.tap("BbobgiScene/passButton/item"));
+    ASSERT_TRUE(game.tap("BbobgiScene/goldButton/item"));   // the screen still takes touches
+    game.step();
+    ASSERT_TRUE(game.runningIs<ShopScene>());
+    game.back();
+    game.step();
+    BbobgiScene* again = game.layer<BbobgiScene>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetCardCountText(), "0");
+    for (int kind = 0; kind < BbobgiScene::kPrizeKinds; ++kind) EXPECT_FALSE(again->GetRowLabel(kind)->isVisible());
+}
+
 TEST(PrizeDraw, ASecondPassOnTheWayOutAsksForNoSecondAdvert) {
     GameHarness game;
     hDatahandler* data = hDatahandler::GetData();
