@@ -99,6 +99,23 @@ bool IsGameLayer(const eng::Node* node) {
     return t != typeid(eng::Layer) && t != typeid(eng::ColorLayer);
 }
 
+// The first screen or popup that stands twice side by side ("" when none):
+// two pause popups over one game, two offers over one another.
+std::string TwinLayer(const eng::Node* node) {
+    std::vector<const std::type_info*> seen;
+    for (const eng::Node* child : node->getChildren()) {
+        if (IsGameLayer(child)) {
+            const std::type_info* t = &typeid(*child);
+            for (const std::type_info* s : seen)
+                if (*s == *t) return Demangle(t->name());
+            seen.push_back(t);
+        }
+        std::string below = TwinLayer(child);
+        if (!below.empty()) return below;
+    }
+    return "";
+}
+
 void CollectLayers(const eng::Node* node, std::string& out) {
     for (const eng::Node* child : node->getChildren()) {
         if (IsGameLayer(child)) {
@@ -117,7 +134,12 @@ void CollectButtons(eng::Node* node, bool inMenu, std::vector<eng::MenuItem*>& o
             continue;
         }
         auto* item = dynamic_cast<eng::MenuItem*>(child);
-        if (item && inMenu && item->isEnabled() && item->isRunning() && item->hasCallback()) out.push_back(item);
+        if (item && inMenu && item->isEnabled() && item->isRunning() && item->hasCallback()) {
+            // A finger only reaches what is on the screen (a slide panel
+            // parked beside it is not).
+            const eng::Vec2 c = eng::Host::centreOf(item);
+            if (c.x >= 0 && c.x < 720 && c.y >= 0 && c.y < 1280) out.push_back(item);
+        }
         CollectButtons(child, false, out);
     }
 }
@@ -288,14 +310,18 @@ void Monkey::TapButton() {
     const eng::Vec2 at = eng::Host::centreOf(item);
     if (Chance(10)) {
         // A finger that lands, wanders and lifts somewhere else.
+        auto near = [&] {
+            return eng::Vec2(std::clamp(at.x + float(Roll(-80, 80)), 0.0f, 719.0f),
+                             std::clamp(at.y + float(Roll(-80, 80)), 0.0f, 1279.0f));
+        };
         game_.host().touchDown(at);
-        game_.host().touchMove(eng::Vec2(at.x + float(Roll(-80, 80)), at.y + float(Roll(-80, 80))));
-        game_.host().touchUp(eng::Vec2(at.x + float(Roll(-80, 80)), at.y + float(Roll(-80, 80))));
+        game_.host().touchMove(near());
+        game_.host().touchUp(near());
     } else if (Chance(5)) {
         // Two fingers: this button and another one (or any point), lifted in
         // either order.
         std::vector<eng::MenuItem*> others = VisibleButtons();
-        const eng::Vec2 second = others.empty() || Chance(30) ? eng::Vec2(float(Roll(0, 720)), float(Roll(0, 1280)))
+        const eng::Vec2 second = others.empty() || Chance(30) ? eng::Vec2(float(Roll(0, 719)), float(Roll(0, 1279)))
                                                                : eng::Host::centreOf(Pick(others));
         game_.host().touchDown(at, 0);
         game_.host().touchDown(second, 1);
@@ -370,7 +396,7 @@ void Monkey::PlayLikeAPerson() {
 }
 
 void Monkey::TapPoint() {
-    const float x = float(Roll(-20, 740)), y = float(Roll(-20, 1300));
+    const float x = float(Roll(0, 719)), y = float(Roll(0, 1279));
     std::ostringstream what;
     what << "tap point " << x << "," << y;
     Note(what.str());
@@ -419,8 +445,9 @@ void Monkey::Background() {
 }
 
 bool Monkey::AtHub() const {
-    // The hub with the lobby's loading layer on it is on its way to a game.
-    return game_.runningIs<MainMenuScene>() && Screen().find("LoadingScene") == std::string::npos;
+    // The hub with nothing over it (with the loading layer on it, it is on
+    // its way to a game).
+    return Screen() == "MainMenuScene";
 }
 
 bool Monkey::AtDeadEnd() const {
@@ -660,6 +687,10 @@ std::string Monkey::BrokenInvariant() {
     }
     eng::Engine& engine = eng::Engine::instance();
     if (!engine.isEnded() && !engine.getRunningScene()) return "no scene is running";
+    if (eng::Scene* scene = engine.getRunningScene()) {
+        const std::string twin = TwinLayer(scene);
+        if (!twin.empty()) return "two " + twin + " stand side by side";
+    }
     if (!engine.isEnded() && engine.isPaused() && !engine.getPendingScene()) {
         // Only the continue offer (and its gold offer) stands over a paused
         // engine; anything else would freeze the game for good.
@@ -682,57 +713,62 @@ bool Monkey::LeadsSomewhere(std::string& why) {
     eng::Engine& engine = eng::Engine::instance();
     auto state = [&engine] { return Screen() + "@" + std::to_string(reinterpret_cast<std::uintptr_t>(engine.getRunningScene())); };
     const std::string before = state();
+    const std::string screen = before.substr(0, before.find('@'));
     auto moved = [&] { return game_.ended() || state() != before; };
-
-    // The back key: one press closes the top-most popup; a second one covers
-    // a flag that a popup below had taken. A screen may refuse it for a while
-    // (a slot machine or a wheel that turns): wait, then press again.
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 3; ++i) {
+    auto backs = [&](int presses) {
+        for (int i = 0; i < presses; ++i) {
             Note("probe: back");
             game_.back();
             game_.advance(0.5);
             if (moved()) return true;
         }
-        if (round == 0) {
-            for (int i = 0; i < 12; ++i) {
-                game_.advance(1.0);
-                if (moved()) return true;
-            }
+        return false;
+    };
+    auto wait = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            game_.advance(1.0);
+            if (moved()) return true;
         }
-    }
-    const std::string screen = before.substr(0, before.find('@'));
+        return false;
+    };
+
+    // The back key: one press closes the top-most popup; a second one covers
+    // a flag that a popup below had taken. A screen may refuse it for a while
+    // (a slot machine that turns): wait, then press again.
+    if (backs(3) || wait(12) || backs(3)) return true;
     if (std::find(stats_.backDead.begin(), stats_.backDead.end(), screen) == stats_.backDead.end())
         stats_.backDead.push_back(screen);
-    // Only a few screens leave the back key without effect on purpose: the
-    // logo splash has no handler, the loading wait cannot be left, and the
-    // screens that are still the least of themselves do nothing yet.
-    const std::string top = screen.substr(screen.rfind('>') == std::string::npos ? 0 : screen.rfind('>') + 1);
-    if (top != "IntroLayer" && top != "LoadingScene" && !AtDeadEnd()) {
-        why = "six back presses and 12 s of waiting changed nothing on \"" + screen + "\"";
-        return false;
-    }
-    // A button, top-most first.
+
+    // A button, top-most first. One that changes nothing may still be what
+    // gives the back key its effect again (the wheel's stop button, before
+    // its close), so the key is tried after each of them.
     std::vector<eng::MenuItem*> buttons = VisibleButtons();
     std::reverse(buttons.begin(), buttons.end());
     std::vector<eng::Vec2> points;
     for (eng::MenuItem* item : buttons) points.push_back(eng::Host::centreOf(item));
+    const std::string top = screen.substr(screen.rfind('>') == std::string::npos ? 0 : screen.rfind('>') + 1);
+    // Only a few screens leave the back key without effect on purpose: the
+    // logo splash has no handler, the loading wait cannot be left, and the
+    // screens that are still the least of themselves do nothing yet.
+    const bool backMayBeDead = top == "IntroLayer" || top == "LoadingScene" || AtDeadEnd();
     int tried = 0;
     for (const eng::Vec2& p : points) {
         if (++tried > 12) break;
         Note("probe: tap " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)));
         game_.tapAt(p.x, p.y);
         game_.advance(0.5);
-        if (moved()) return true;
+        if (moved()) {
+            if (backMayBeDead) return true;
+            why = "the back key does nothing on \"" + screen + "\" (only a button leads on)";
+            return false;
+        }
+        if (wait(8) || backs(2)) return true;
     }
     // Screens that move on by themselves (a splash, a loading wait).
-    for (int i = 0; i < 12; ++i) {
-        game_.advance(1.0);
-        if (moved()) return true;
-    }
+    if (wait(12)) return true;
     if (AtDeadEnd()) return true;
-    why = "\"" + before + "\" did not change after 3 back presses, " + std::to_string(std::min<int>(tried, 12)) +
-          " button taps and 12 s of waiting";
+    why = "\"" + screen + "\" did not change after back presses, " + std::to_string(std::min<int>(tried, 12)) +
+          " button taps and waiting";
     return false;
 }
 
