@@ -14,11 +14,8 @@
 #include "engine/Sprite.h"
 #include "game_popups/PopupKit.h"
 #include "match/MatchRules.h"
-#include "shop/ShopScene.h"
-#if __has_include("menu/LackGoldPopup.h")
 #include "menu/LackGoldPopup.h"
-#define BINGO_HAS_LACK_GOLD_POPUP 1
-#endif
+#include "shop/ShopScene.h"
 
 namespace {
 
@@ -184,11 +181,7 @@ void BettingPopup::MenuUICallBack(eng::MenuItem* sender) {
         if (data->GetGold() < stake) {
             data->SetIsPopUp(true);
             data->SetBackSceneKind(ePriorityScene_BettingPopup);
-#ifdef BINGO_HAS_LACK_GOLD_POPUP
             if (LackGoldPopup* question = LackGoldPopup::create()) addChild(question, 1, "LackGoldPopup");
-#else
-            eng::log("BettingPopup: not enough gold for the stake %d", stake);
-#endif
             break;
         }
         data->SetBettingKind(static_cast<e_BettingKind>(stake));

@@ -14,13 +14,10 @@
 #include "engine/Sprite.h"
 #include "game_popups/PopupKit.h"
 #include "match/MatchRules.h"
+#include "menu/LackGoldPopup.h"
 #include "menu/MainMenuScene.h"
 #include "shop/BbobgiScene.h"
 #include "shop/ShopScene.h"
-#if __has_include("menu/LackGoldPopup.h")
-#include "menu/LackGoldPopup.h"
-#define BINGO_HAS_LACK_GOLD_POPUP 1
-#endif
 
 namespace {
 
@@ -238,11 +235,7 @@ bool MultiResultScene::HasGoldForStake() {
     if (data->GetGold() >= static_cast<int>(data->GetBettingKind())) return true;
     data->SetBackSceneKind(ePriorityScene_MultiResultScene);
     data->SetIsPopUp(true);
-#ifdef BINGO_HAS_LACK_GOLD_POPUP
     if (LackGoldPopup* question = LackGoldPopup::create()) addChild(question, 0, "LackGoldPopup");
-#else
-    eng::log("MultiResultScene: not enough gold for the stake");
-#endif
     return false;
 }
 
