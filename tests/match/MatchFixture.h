@@ -38,7 +38,9 @@ protected:
         net->SetIsFirst(host);
         data->SetBettingKind(stake);
         Run(MultiInGame::scene());
-        return game.layer<MultiInGame>();
+        // Kept past the switch to the result, so a test can still read it.
+        started = game.layer<MultiInGame>();
+        return started.get();
     }
 
     // The integer messages sent to the Java part, as (code, value).
@@ -144,6 +146,7 @@ protected:
     }
 
     bingo_test::GameHarness game;
+    eng::RefPtr<MultiInGame> started;
     hDatahandler* data = nullptr;
     hDataManager* dm = nullptr;
     hNetworkMessage* net = nullptr;
