@@ -380,6 +380,11 @@ void BbobgiScene::BbobgiUICallBack(eng::MenuItem* sender) {
 void BbobgiScene::BuyDraws(int n) {
     hDatahandler* data = hDatahandler::GetData();
     if (n <= 0 || data->GetInGameBbobgiCard() <= 0) return;
+    // One purchase at a time. The blocker keeps new touches off the buttons,
+    // but a second finger that was already on one when the first purchase
+    // began still fires on release; a second purchase would take the first
+    // one's ball away, and its reveal with it, leaving the blocker for good.
+    if (IsPurchaseRunning()) return;
     const long long price = static_cast<long long>(n) * kDrawPrice;
     if (data->GetGold() < price) {
         OpenLackGold();
