@@ -136,7 +136,12 @@ TEST_F(MatchTest, NamesAreCutAfterNineBytesAndFlagsComeFromTwoLetterCodes) {
     ASSERT_NE(theirName, nullptr);
     EXPECT_EQ(myName->getString(), "ABCDEFGHI...");
     EXPECT_EQ(theirName->getString(), "ABCDEFGHI");
-    EXPECT_TRUE(game.logged("nationflag/middle/kr.png"));   // asked for, and missing here
+    auto* myFlag = dynamic_cast<eng::Sprite*>(game.find("MultiInGame/bg/topBar/playerFlag"));
+    auto* theirFlag = dynamic_cast<eng::Sprite*>(game.find("MultiInGame/bg/topBar/enemyFlag"));
+    ASSERT_NE(myFlag, nullptr);
+    ASSERT_NE(theirFlag, nullptr);
+    EXPECT_EQ(myFlag->getTextureFile(), "nationflag/middle/kr.png");
+    EXPECT_EQ(theirFlag->getTextureFile(), "nationflag/middle/none.png");
     EXPECT_FALSE(game.logged("passwd"));
 }
 
