@@ -303,6 +303,9 @@ void Monkey::TapButton() {
         return;
     }
     eng::MenuItem* item = Pick(buttons);
+    // In a game the pause button (and its give-up road) would end most games
+    // long before their end; it keeps a smaller share of the taps.
+    if (Screen() == "InGame" && item->getUserData() == 613 && Chance(70)) item = Pick(buttons);
     std::ostringstream what;
     what << "tap button \"" << item->getName() << "\" ud=" << item->getUserData() << " tag=" << item->getTag();
     Note(what.str());
@@ -494,6 +497,17 @@ void Monkey::Restart() {
     Note(game_.ended() ? "relaunch after the end" : "the process dies and starts again");
     ++stats_.restarts;
     game_.restart();
+    if (game_.hasSavedGame() && Chance(20)) {
+        // Meanwhile the player spent nearly everything (so that the gold
+        // offers and the item popup come up again).
+        auto saved = game_.savedGame();
+        saved["eDataKind_Gold"] = std::to_string(Roll(0, 250));
+        for (const char* key : {"eDataKind_Ticket", "eDataKind_Chip", "eDataKind_Bbobgi", "eDataKind_RandomMaching",
+                                "eDataKind_RandomMachingDouble", "eDataKind_SuccessBingoItem"})
+            saved[key] = "0";
+        game_.writePlistFile(kSavedGame, saved);
+        Note("the player spent nearly everything meanwhile");
+    }
     Launch();
     // The new process read the saved game: its holdings are what the file says.
     if (game_.hasSavedGame()) {
