@@ -1,7 +1,5 @@
 #include "game_popups/ItemBuyPopup.h"
 
-#include <climits>
-
 #include "core/GameTypes.h"
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
@@ -11,19 +9,11 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
-#include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "game_popups/PopupKit.h"
 #include "shop/GoldBuyPopup.h"
 
 namespace {
-
-// Holdings and experience may stand at the top of int (a cloud copy brings
-// any number): additions stop there instead of wrapping negative.
-int PlusSaturated(int value, int add) {
-    const long long sum = static_cast<long long>(value) + add;
-    return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
-}
 
 // Usual sizes of the pictures, used when a picture file is missing so that the
 // panel keeps its layout.
@@ -185,10 +175,10 @@ void ItemBuyPopup::ButtonCallBack(eng::MenuItem* sender) {
             showHelp(id);
             break;
         case kBundle4:
-            buyBundle(kBundle4Price, 4, kBundle4Exp);
+            buyBundle(ItemBundleRules::kFour);
             break;
         case kBundle6:
-            buyBundle(kBundle6Price, 6, kBundle6Exp);
+            buyBundle(ItemBundleRules::kSix);
             break;
         default:
             eng::log("ItemBuyPopup: press with unknown id %d ignored", id);
@@ -246,15 +236,10 @@ void ItemBuyPopup::ItemExpEraseSchedule(float) {
     if (buyZone) buyZone->removeChildByName("blackBox", true);
 }
 
-void ItemBuyPopup::buyBundle(int price, int items, int exp) {
-    hDatahandler* data = hDatahandler::GetData();
-    hDataManager* dm = hDataManager::GetData();
-    if (data->GetGold() >= price) {
-        data->SetExp(PlusSaturated(data->GetExp(), exp));
-        dm->GameDataSave(eDataKind_Exp, data->GetExp(), true);
-        data->SetGold(data->GetGold() - price);
-        dm->GameDataSave(eDataKind_Gold, data->GetGold(), true);
-        BuyItemFunc(items);
+void ItemBuyPopup::buyBundle(const ItemBundleRules::Bundle& bundle) {
+    if (hDatahandler::GetData()->GetGold() >= bundle.price) {
+        ItemBundleRules::Pay(bundle);
+        BuyItemFunc(bundle.items);
         return;
     }
 
@@ -281,15 +266,7 @@ void ItemBuyPopup::buyBundle(int price, int items, int exp) {
 }
 
 void ItemBuyPopup::BuyItemFunc(int n) {
-    hDatahandler* data = hDatahandler::GetData();
-    for (int i = 0; i < n; ++i) {
-        const int r = eng::randomInt(1, 100);
-        if (r <= 20) data->SetRandomMaching(PlusSaturated(data->GetRandomMaching(), 1));
-        else if (r <= 40) data->SetChipItem(PlusSaturated(data->GetChipItem(), 1));
-        else if (r <= 60) data->SetBbobgiItem(PlusSaturated(data->GetBbobgiItem(), 1));
-        else if (r <= 80) data->SetRandomMachingDoubleitem(PlusSaturated(data->GetRandomMachingDoubleitem(), 1));
-        else data->SetSuccessBingoItem(PlusSaturated(data->GetSuccessBingoItem(), 1));
-    }
+    ItemBundleRules::DrawAndCredit(n);
     hDataManager* dm = hDataManager::GetData();
     for (int i = 0; i < 5; ++i)
         if (countLabels[i]) countLabels[i]->setString(dm->commaNumberFunc(ownedCount(i)));

@@ -9,6 +9,7 @@
 // touches. Whoever opens it names it "itemBuyPopup" and adds it to the game
 // layer at z 5.
 #include "engine/Scene.h"
+#include "game/ItemBundleRules.h"
 
 namespace eng {
 class Label;
@@ -30,10 +31,10 @@ public:
         kBundle6 = 7,
     };
 
-    static constexpr int kBundle4Price = 1200;
-    static constexpr int kBundle6Price = 1710;
-    static constexpr int kBundle4Exp = 10;
-    static constexpr int kBundle6Exp = 15;
+    static constexpr int kBundle4Price = ItemBundleRules::kFour.price;
+    static constexpr int kBundle6Price = ItemBundleRules::kSix.price;
+    static constexpr int kBundle4Exp = ItemBundleRules::kFour.exp;
+    static constexpr int kBundle6Exp = ItemBundleRules::kSix.exp;
     static constexpr float kHelpSeconds = 3.0f;
     static constexpr float kHelpScrollSeconds = 2.8f;
 
@@ -61,7 +62,7 @@ public:
 
 private:
     void showHelp(int button);
-    void buyBundle(int price, int items, int exp);
+    void buyBundle(const ItemBundleRules::Bundle& bundle);
     void close();
     int ownedCount(int i) const;
 

@@ -5,7 +5,7 @@
 
 #include "engine/Random.h"
 #include "game/BingoLines.h"
-#include "game/PowerItemRules.h"
+#include "game/ItemBundleRules.h"
 
 int MatchRules::LetterOf(int number) {
     if (number < 1 || number > 75) return 0;
@@ -87,17 +87,7 @@ int MatchRules::WinPercent(int wins, int played) {
     return static_cast<int>(ratio);
 }
 
-int MatchRules::BundleItemFor(int r) {
-    if (r <= 20) return eGameItemKind_RandomMaching;
-    if (r <= 40) return eGameItemKind_Chip;
-    if (r <= 60) return eGameItemKind_Bbobgi;
-    if (r <= 80) return eGameItemKind_RandomMachingDouble;
-    return eGameItemKind_SuccessBingoItem;
-}
-
-void MatchRules::CreditOne(int kind) {
-    PowerItemRules::SetOwnedCount(kind, Plus(PowerItemRules::OwnedCount(kind), 1));
-}
+int MatchRules::BundleItemFor(int r) { return ItemBundleRules::KindFor(r); }
 
 int MatchRules::Plus(int value, int add) {
     const long long sum = static_cast<long long>(value) + add;

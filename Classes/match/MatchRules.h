@@ -2,7 +2,7 @@
 // The online match's rules without the screen: the card, the thirteen lines
 // on the player's card and on the opponent's marks, free cells for the power
 // items, the names and flags of the two players and the numbers of the stake
-// popup. MultiInGame, BettingPopup and MultiItemBuyPopup draw what these say.
+// popup. MultiInGame and BettingPopup draw what these say.
 #include <string>
 
 #include "core/GameTypes.h"
@@ -52,10 +52,9 @@ public:
     static int WinPercent(int wins, int played);
 
     // One item of a bought bundle: r (1 to 100) <= 20 RandomMaching, <= 40
-    // Chip, <= 60 Bbobgi, <= 80 RandomMachingDouble, else SuccessBingo.
+    // Chip, <= 60 Bbobgi, <= 80 RandomMachingDouble, else SuccessBingo (the
+    // rule of ItemBundleRules, which the match's item popup buys through).
     static int BundleItemFor(int r);
-    // Adds one to the owned count of that kind (never past the top of int).
-    static void CreditOne(int kind);
 
     // Additions that stop at the top (and bottom) of int.
     static int Plus(int value, int add);

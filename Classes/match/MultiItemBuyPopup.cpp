@@ -9,11 +9,9 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
-#include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "game/PowerItemRules.h"
 #include "game_popups/PopupKit.h"
-#include "match/MatchRules.h"
 
 namespace {
 
@@ -175,10 +173,10 @@ void MultiItemBuyPopup::UICallBack(eng::MenuItem* sender) {
         ShowHelp(id);
         break;
     case kBuy4:
-        Buy(kBuy4Price, kBuy4Exp, 4);
+        Buy(ItemBundleRules::kFour);
         break;
     case kBuy6:
-        Buy(kBuy6Price, kBuy6Exp, 6);
+        Buy(ItemBundleRules::kSix);
         break;
     default:
         eng::log("MultiItemBuyPopup: press with unknown id %d ignored", id);
@@ -186,21 +184,17 @@ void MultiItemBuyPopup::UICallBack(eng::MenuItem* sender) {
     }
 }
 
-void MultiItemBuyPopup::Buy(int price, int exp, int items) {
-    hDatahandler* data = hDatahandler::GetData();
-    hDataManager* dm = hDataManager::GetData();
-    if (data->GetGold() < price) return;
-    if (price == kBuy6Price) hSound::getInstance()->Sound_Effect(kBuySound);
-    data->SetExp(MatchRules::Plus(data->GetExp(), exp));
-    dm->GameDataSave(eDataKind_Exp, data->GetExp(), true);
-    data->SetGold(data->GetGold() - price);
-    dm->GameDataSave(eDataKind_Gold, data->GetGold(), true);
-    if (price != kBuy6Price) hSound::getInstance()->Sound_Effect(kBuySound);
-    ItemBuyFunc(items);
+void MultiItemBuyPopup::Buy(const ItemBundleRules::Bundle& bundle) {
+    if (hDatahandler::GetData()->GetGold() < bundle.price) return;
+    const bool six = bundle.price == kBuy6Price;
+    if (six) hSound::getInstance()->Sound_Effect(kBuySound);
+    ItemBundleRules::Pay(bundle);
+    if (!six) hSound::getInstance()->Sound_Effect(kBuySound);
+    ItemBuyFunc(bundle.items);
 }
 
 void MultiItemBuyPopup::ItemBuyFunc(int n) {
-    for (int i = 0; i < n; ++i) MatchRules::CreditOne(MatchRules::BundleItemFor(eng::randomInt(1, 100)));
+    ItemBundleRules::DrawAndCredit(n);
     hDataManager* dm = hDataManager::GetData();
     for (int i = 0; i < 5; ++i)
         if (itemCountLabels[i]) itemCountLabels[i]->setString(dm->commaNumberFunc(PowerItemRules::OwnedCount(kItems[i].kind)));

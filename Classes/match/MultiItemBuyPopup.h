@@ -10,6 +10,7 @@
 // "buy6Menu" (each holding "item"), the header and, while shown, the help box
 // "blackBox" (its text "text").
 #include "engine/Scene.h"
+#include "game/ItemBundleRules.h"
 
 namespace eng {
 class Label;
@@ -31,10 +32,10 @@ public:
         kBuy4 = 6,
         kBuy6 = 7,
     };
-    static constexpr int kBuy4Price = 1200;
-    static constexpr int kBuy6Price = 1710;
-    static constexpr int kBuy4Exp = 10;
-    static constexpr int kBuy6Exp = 15;
+    static constexpr int kBuy4Price = ItemBundleRules::kFour.price;
+    static constexpr int kBuy6Price = ItemBundleRules::kSix.price;
+    static constexpr int kBuy4Exp = ItemBundleRules::kFour.exp;
+    static constexpr int kBuy6Exp = ItemBundleRules::kSix.exp;
     static constexpr float kHelpSeconds = 1.5f;
     static constexpr float kHelpScrollSeconds = 2.8f;
 
@@ -62,7 +63,7 @@ public:
 
 private:
     void ShowHelp(int button);
-    void Buy(int price, int exp, int items);
+    void Buy(const ItemBundleRules::Bundle& bundle);
     void GreyUnaffordable();
     void Close();
 

@@ -1,7 +1,5 @@
 #include "shop/ShopScene.h"
 
-#include <climits>
-
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
@@ -15,6 +13,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Random.h"
 #include "engine/Sprite.h"
+#include "game/ItemBundleRules.h"
 #include "game_popups/ResultScene.h"
 #include "match/MultiResultScene.h"
 #include "menu/LackGoldPopup.h"
@@ -59,20 +58,12 @@ void SetFlagsDownFrom(int top, bool value) {
     for (int i = top; i >= 0; --i) hDatahandler::GetData()->SetScenePriority(i, value);
 }
 
-int PlusSaturated(int value, int add) {
-    const long long sum = static_cast<long long>(value) + add;
-    return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
-}
+using Bundle = ItemBundleRules::Bundle;
+constexpr const Bundle& kFourBundle = ItemBundleRules::kFour;
+constexpr const Bundle& kSixBundle = ItemBundleRules::kSix;
 
-struct Bundle {
-    int reels;
-    int price;
-    int exp;
-};
-constexpr Bundle kFourBundle{4, 1200, 10};
-constexpr Bundle kSixBundle{6, 1710, 15};
-
-const Bundle& BundleOf(int reels) { return reels == kFourBundle.reels ? kFourBundle : kSixBundle; }
+// A bundle has one reel per item.
+const Bundle& BundleOf(int reels) { return reels == kFourBundle.items ? kFourBundle : kSixBundle; }
 
 // One item button of the item tab: its picture, place on the owned-items
 // panel, help text and the languages whose text is too long and scrolls.
@@ -119,21 +110,7 @@ int ItemButtonOf(int result) {
     }
 }
 
-void CreditSlotResult(int result) {
-    hDatahandler* data = hDatahandler::GetData();
-    switch (result) {
-    case ShopScene::eSlotResult_RandomMaching: data->SetRandomMaching(PlusSaturated(data->GetRandomMaching(), 1)); break;
-    case ShopScene::eSlotResult_Chip: data->SetChipItem(PlusSaturated(data->GetChipItem(), 1)); break;
-    case ShopScene::eSlotResult_Bbobgi: data->SetBbobgiItem(PlusSaturated(data->GetBbobgiItem(), 1)); break;
-    case ShopScene::eSlotResult_RandomMachingDouble:
-        data->SetRandomMachingDoubleitem(PlusSaturated(data->GetRandomMachingDoubleitem(), 1));
-        break;
-    case ShopScene::eSlotResult_SuccessBingo:
-        data->SetSuccessBingoItem(PlusSaturated(data->GetSuccessBingoItem(), 1));
-        break;
-    default: break;
-    }
-}
+void CreditSlotResult(int result) { ItemBundleRules::CreditOne(ItemBundleRules::KindOfBand(result)); }
 
 // The nations whose players see the flicker presentation.
 bool UsesFlicker(const std::string& nation) { return nation.empty() || nation == "kr" || nation == "zz"; }
@@ -432,10 +409,10 @@ void ShopScene::ShopUICallBack(eng::MenuItem* sender) {
         SelectTab(eTapKind_Ticket);
         return;
     case kBundle4:
-        PressBundle(kFourBundle.reels);
+        PressBundle(kFourBundle.items);
         return;
     case kBundle6:
-        PressBundle(kSixBundle.reels);
+        PressBundle(kSixBundle.items);
         return;
     default:
         break;
@@ -506,13 +483,9 @@ eng::Label* ShopScene::GetItemCountLabel(int id) const {
 
 // --- the slot machine ---------------------------------------------------------------
 
-int ShopScene::SlotResultOf(int r) {
-    if (r <= 20) return eSlotResult_RandomMaching;
-    if (r <= 40) return eSlotResult_Chip;
-    if (r <= 60) return eSlotResult_Bbobgi;
-    if (r <= 80) return eSlotResult_RandomMachingDouble;
-    return eSlotResult_SuccessBingo;
-}
+// A reel's result is the band of the bundle draw: SlotResultKind numbers the
+// five kinds in the draw's order.
+int ShopScene::SlotResultOf(int r) { return ItemBundleRules::DrawBand(r); }
 
 int ShopScene::LandingRow(int result) {
     switch (result) {
@@ -556,7 +529,7 @@ void ShopScene::PressBundle(int n) {
         NomalVer_SlotStart(n);
     }
     ButtonColorChange(eng::Color3B::GRAY);
-    if (n == kFourBundle.reels) {
+    if (n == kFourBundle.items) {
         // Reels 4 and 5 take no part: cover them even if the last spin left them showing.
         for (int i = 4; i < kReels; ++i) {
             reelStrip[i]->setVisible(false);
@@ -579,12 +552,12 @@ void ShopScene::KrVer_SlotStart(int n) {
 }
 
 void ShopScene::SlotStart(int n, bool normal) {
-    if (n != kFourBundle.reels && n != kSixBundle.reels) return;
+    if (n != kFourBundle.items && n != kSixBundle.items) return;
     const Bundle& bundle = BundleOf(n);
     hDatahandler* data = hDatahandler::GetData();
     hDataManager* manager = hDataManager::GetData();
 
-    data->SetExp(PlusSaturated(data->GetExp(), bundle.exp));
+    data->SetExp(ItemBundleRules::PlusSaturated(data->GetExp(), bundle.exp));
     if (normal) manager->GameDataSave(eDataKind_Exp, data->GetExp(), true);
 
     // Nothing on the shop takes a touch until the spin ends, the back button included.
