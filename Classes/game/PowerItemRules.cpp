@@ -111,6 +111,23 @@ std::string PowerItemRules::FlashPicture(int kind) {
     }
 }
 
+bool PowerItemRules::HelpScrolls(int kind, int language) {
+    switch (kind) {
+    case eGameItemKind_Chip:
+    case eGameItemKind_Bbobgi:
+        return language == eLanguageKind_Spanish || language == eLanguageKind_Russian ||
+               language == eLanguageKind_Portuguese || language == eLanguageKind_German ||
+               language == eLanguageKind_French || language == eLanguageKind_Italian ||
+               language == eLanguageKind_Indonesian;
+    case eGameItemKind_SuccessBingoItem:
+        return language == eLanguageKind_Spanish || language == eLanguageKind_Russian ||
+               language == eLanguageKind_Portuguese || language == eLanguageKind_Italian ||
+               language == eLanguageKind_Indonesian;
+    default:
+        return false;
+    }
+}
+
 bool PowerItemRules::IsFreeCell(const GameState& game, int card, int cell) {
     if (card < 0 || card >= game.plateCount || card >= kMaxPlates) return false;
     if (cell < 0 || cell >= kPlateCells) return false;

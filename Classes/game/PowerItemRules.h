@@ -59,6 +59,13 @@ public:
     static std::string CellPicture(int kind);
     static std::string FlashPicture(int kind);
 
+    // A kind's help text (on the shop's item tab and in both games' item
+    // popups) is too long for its strip in `language` and scrolls: those of
+    // kinds 1 and 2 in Spanish, Russian, Portuguese, German, French, Italian
+    // and Indonesian, that of kind 5 in Spanish, Russian, Portuguese, Italian
+    // and Indonesian; those of kinds 3 and 4 never.
+    static bool HelpScrolls(int kind, int language);
+
     // A free cell: neither daubed, nor being daubed, nor holding an item.
     // The centre is marked from the start and so never free.
     static bool IsFreeCell(const GameState& game, int card, int cell);

@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "game/PowerItemRules.h"
 #include "game_popups/PopupKit.h"
 #include "shop/GoldBuyPopup.h"
 
@@ -23,38 +24,22 @@ const eng::Size kItemSize(70, 70);
 const eng::Size kBundleSize(220, 80);
 const eng::Size kBundleItemsSize(120, 40);
 
-// The languages whose help texts are too long for the strip and scroll.
-bool scrollsIn(int button, int language) {
-    if (language < 0 || language >= kLanguageKindCount) return false;
-    switch (button) {
-        case ItemBuyPopup::kChip:
-        case ItemBuyPopup::kBbobgi:
-            return language == eLanguageKind_Spanish || language == eLanguageKind_Russian ||
-                   language == eLanguageKind_Portuguese || language == eLanguageKind_German ||
-                   language == eLanguageKind_French || language == eLanguageKind_Italian ||
-                   language == eLanguageKind_Indonesian;
-        case ItemBuyPopup::kSuccessBingo:
-            return language == eLanguageKind_Spanish || language == eLanguageKind_Russian ||
-                   language == eLanguageKind_Portuguese || language == eLanguageKind_Italian ||
-                   language == eLanguageKind_Indonesian;
-        default:
-            return false;
-    }
-}
-
 // Buttons 1 to 5, in the order of the count labels.
 struct KindButton {
     const char* picture;
     const char* countName;
+    int kind;
     e_transLanguageKind help;
     float x;   // fraction of the panel's width
 };
 const KindButton kKinds[5] = {
-    {"buy/item_star.webp", "singleCheckNum", eTransLanguageKind_RandomMatching, 0.2f},
-    {"buy/item_double.webp", "doubleCheckNum", eTransLanguageKind_RandomDoubleMatching, 0.35f},
-    {"buy/item_gold.webp", "getChipNum", eTransLanguageKind_GetGoldItem, 0.5f},
-    {"buy/item_random.webp", "getBbobgiNum", eTransLanguageKind_GetBbobgiItem, 0.65f},
-    {"buy/item_bingo.webp", "getSuccessBingoNum", eTransLanguageKind_SuccessBingoItem, 0.8f},
+    {"buy/item_star.webp", "singleCheckNum", eGameItemKind_RandomMaching, eTransLanguageKind_RandomMatching, 0.2f},
+    {"buy/item_double.webp", "doubleCheckNum", eGameItemKind_RandomMachingDouble,
+     eTransLanguageKind_RandomDoubleMatching, 0.35f},
+    {"buy/item_gold.webp", "getChipNum", eGameItemKind_Chip, eTransLanguageKind_GetGoldItem, 0.5f},
+    {"buy/item_random.webp", "getBbobgiNum", eGameItemKind_Bbobgi, eTransLanguageKind_GetBbobgiItem, 0.65f},
+    {"buy/item_bingo.webp", "getSuccessBingoNum", eGameItemKind_SuccessBingoItem, eTransLanguageKind_SuccessBingoItem,
+     0.8f},
 };
 
 eng::Menu* lonelyMenu(eng::MenuItem* item, const eng::Vec2& at, int id) {
@@ -137,15 +122,7 @@ void ItemBuyPopup::PopUpUISet() {
 }
 
 int ItemBuyPopup::ownedCount(int i) const {
-    hDatahandler* data = hDatahandler::GetData();
-    switch (i) {
-        case 0: return data->GetRandomMaching();
-        case 1: return data->GetRandomMachingDoubleitem();
-        case 2: return data->GetChipItem();
-        case 3: return data->GetBbobgiItem();
-        case 4: return data->GetSuccessBingoItem();
-        default: return 0;
-    }
+    return (i >= 0 && i < 5) ? PowerItemRules::OwnedCount(kKinds[i].kind) : 0;
 }
 
 void ItemBuyPopup::update(float) {
@@ -210,10 +187,11 @@ void ItemBuyPopup::showHelp(int button) {
     const eng::Size ss = strip->getContentSize();
 
     const int language = hNetworkMessage::GetData()->GetLanguageKind();
+    const KindButton& entry = kKinds[button - kRandomMaching];
     eng::Label* text = eng::Label::createWithSystemFont(
-        hNetworkMessage::GetData()->transLanguage(kKinds[button - kRandomMaching].help), "Helvetica", 23);
+        hNetworkMessage::GetData()->transLanguage(entry.help), "Helvetica", 23);
     text->setColor(eng::Color3B::WHITE);
-    if (scrollsIn(button, language)) {
+    if (PowerItemRules::HelpScrolls(entry.kind, language)) {
         const float tw = text->getContentSize().width;
         text->setPosition(0.2f * ss.width + tw / 2, ss.height / 2);
         ItemExpMove(text);

@@ -40,24 +40,6 @@ const ItemButton kItems[5] = {
     {"buy/item_bingo.webp", eGameItemKind_SuccessBingoItem, eTransLanguageKind_SuccessBingoItem, 0.8f},
 };
 
-// The help texts too long for their box in these languages scroll.
-bool IsLongHelp(int button, int language) {
-    switch (button) {
-    case MultiItemBuyPopup::kChip:
-    case MultiItemBuyPopup::kBbobgi:
-        return language == eLanguageKind_Spanish || language == eLanguageKind_Russian ||
-               language == eLanguageKind_Portuguese || language == eLanguageKind_German ||
-               language == eLanguageKind_French || language == eLanguageKind_Italian ||
-               language == eLanguageKind_Indonesian;
-    case MultiItemBuyPopup::kSuccessBingo:
-        return language == eLanguageKind_Spanish || language == eLanguageKind_Russian ||
-               language == eLanguageKind_Portuguese || language == eLanguageKind_Italian ||
-               language == eLanguageKind_Indonesian;
-    default:
-        return false;
-    }
-}
-
 eng::Menu* Lonely(eng::Node* parent, eng::MenuItem* item, const eng::Vec2& at, const std::string& name) {
     eng::Menu* menu = eng::Menu::create({item});
     menu->setPosition(at);
@@ -227,7 +209,7 @@ void MultiItemBuyPopup::ShowHelp(int button) {
                                                         "Helvetica", 23);
     text->setColor(eng::Color3B::WHITE);
     box->addChild(text, 0, "text");
-    if (IsLongHelp(button, net->GetLanguageKind())) {
+    if (PowerItemRules::HelpScrolls(kItems[button - kRandomMaching].kind, net->GetLanguageKind())) {
         text->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE_LEFT);
         text->setPosition(0.2f * bs.width, 0.5f * bs.height);
         ItemExpMove(text);

@@ -14,6 +14,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "game/ItemBundleRules.h"
+#include "game/PowerItemRules.h"
 #include "game_popups/ResultScene.h"
 #include "match/MultiResultScene.h"
 #include "menu/LackGoldPopup.h"
@@ -66,48 +67,34 @@ constexpr const Bundle& kSixBundle = ItemBundleRules::kSix;
 const Bundle& BundleOf(int reels) { return reels == kFourBundle.items ? kFourBundle : kSixBundle; }
 
 // One item button of the item tab: its picture, place on the owned-items
-// panel, help text and the languages whose text is too long and scrolls.
+// panel, power-item kind and help text.
 struct ItemButton {
     int id;
     const char* picture;
     float x;
+    int kind;
     e_transLanguageKind help;
-    std::vector<int> scrolling;
 };
 
 const std::vector<ItemButton>& ItemButtons() {
     static const std::vector<ItemButton> buttons = {
-        {ShopScene::kItemStar, "shop/item_star.webp", 0.14f, eTransLanguageKind_RandomMatching, {}},
-        {ShopScene::kItemGold, "shop/item_gold.webp", 0.32f, eTransLanguageKind_GetGoldItem, {4, 5, 6, 7, 8, 10, 12}},
-        {ShopScene::kItemBingo, "shop/item_bingo.webp", 0.5f, eTransLanguageKind_SuccessBingoItem, {4, 5, 6, 10, 12}},
-        {ShopScene::kItemDouble, "shop/item_double.webp", 0.68f, eTransLanguageKind_RandomDoubleMatching, {}},
-        {ShopScene::kItemRandom, "shop/item_random.webp", 0.86f, eTransLanguageKind_GetBbobgiItem, {4, 5, 6, 7, 8, 10, 12}},
+        {ShopScene::kItemStar, "shop/item_star.webp", 0.14f, eGameItemKind_RandomMaching,
+         eTransLanguageKind_RandomMatching},
+        {ShopScene::kItemGold, "shop/item_gold.webp", 0.32f, eGameItemKind_Chip, eTransLanguageKind_GetGoldItem},
+        {ShopScene::kItemBingo, "shop/item_bingo.webp", 0.5f, eGameItemKind_SuccessBingoItem,
+         eTransLanguageKind_SuccessBingoItem},
+        {ShopScene::kItemDouble, "shop/item_double.webp", 0.68f, eGameItemKind_RandomMachingDouble,
+         eTransLanguageKind_RandomDoubleMatching},
+        {ShopScene::kItemRandom, "shop/item_random.webp", 0.86f, eGameItemKind_Bbobgi, eTransLanguageKind_GetBbobgiItem},
     };
     return buttons;
 }
 
-int OwnedCount(int id) {
-    hDatahandler* data = hDatahandler::GetData();
-    switch (id) {
-    case ShopScene::kItemStar: return data->GetRandomMaching();
-    case ShopScene::kItemGold: return data->GetChipItem();
-    case ShopScene::kItemBingo: return data->GetSuccessBingoItem();
-    case ShopScene::kItemDouble: return data->GetRandomMachingDoubleitem();
-    case ShopScene::kItemRandom: return data->GetBbobgiItem();
-    default: return 0;
-    }
-}
-
-// The item button that shows the count of a slot result.
-int ItemButtonOf(int result) {
-    switch (result) {
-    case ShopScene::eSlotResult_RandomMaching: return ShopScene::kItemStar;
-    case ShopScene::eSlotResult_Chip: return ShopScene::kItemGold;
-    case ShopScene::eSlotResult_Bbobgi: return ShopScene::kItemRandom;
-    case ShopScene::eSlotResult_RandomMachingDouble: return ShopScene::kItemDouble;
-    case ShopScene::eSlotResult_SuccessBingo: return ShopScene::kItemBingo;
-    default: return -1;
-    }
+// The item button that shows the count of a kind; -1 for none.
+int ItemButtonOf(int kind) {
+    for (const ItemButton& b : ItemButtons())
+        if (b.kind == kind) return b.id;
+    return -1;
 }
 
 void CreditSlotResult(int result) { ItemBundleRules::CreditOne(ItemBundleRules::KindOfBand(result)); }
@@ -284,7 +271,8 @@ void ShopScene::BuildItemPage() {
         item->setPosition(ownedSize.width * b.x, ownedSize.height * 0.47f);
         owned->addChild(eng::Menu::create({item}), 0, "itemButton" + std::to_string(b.id));
 
-        eng::Label* count = eng::Label::createWithTTF(std::to_string(OwnedCount(b.id)), "fonts/arial.ttf", 25);
+        eng::Label* count =
+            eng::Label::createWithTTF(std::to_string(PowerItemRules::OwnedCount(b.kind)), "fonts/arial.ttf", 25);
         count->setColor(eng::Color3B::WHITE);
         count->setPosition(item->getContentSize().width * 0.5f, item->getContentSize().height * 0.12f);
         item->addChild(count, 0, "count");
@@ -451,9 +439,7 @@ void ShopScene::ShowItemHelp(int id) {
     strip->addChild(text, 0, "text");
 
     const int language = hNetworkMessage::GetData()->GetLanguageKind();
-    bool scrolls = false;
-    for (int l : button->scrolling) scrolls = scrolls || l == language;
-    if (scrolls) {
+    if (PowerItemRules::HelpScrolls(button->kind, language)) {
         // Too long for the strip: it starts left and slides until its end shows.
         text->setAnchorPoint(eng::Vec2(0, 0.5f));
         text->setPosition(stripSize.width * 0.2f, stripSize.height * 0.5f);
@@ -615,7 +601,7 @@ void ShopScene::SlotItemSchedule(float) {
         if (spinSpeed <= 1.0f && landing - 1.0f <= y && y <= landing + 1.0f) {
             if (stopSoundPending) {
                 hSound::getInstance()->Sound_Effect(kReelSound, kReelSoundGain);
-                stopSoundPending = false;
+                //x
             }
             ++stopCount;
             reelStopped[i] = true;
@@ -685,8 +671,9 @@ void ShopScene::EndSpin() {
     hDataManager* manager = hDataManager::GetData();
     for (int i = 0; i < reelCount; ++i) {
         // The item was credited when the spin started; its count shows now.
-        const int button = ItemButtonOf(reelResult[i]);
-        if (eng::Label* label = GetItemCountLabel(button)) label->setString(std::to_string(OwnedCount(button)));
+        const int kind = ItemBundleRules::KindOfBand(reelResult[i]);
+        if (eng::Label* label = GetItemCountLabel(ItemButtonOf(kind)))
+            label->setString(std::to_string(PowerItemRules::OwnedCount(kind)));
         reelLight[i]->runAction(eng::Blink::create(1.0, 5));
         slotReady = true;
         ButtonColorChange(eng::Color3B::WHITE);
