@@ -601,7 +601,7 @@ void ShopScene::SlotItemSchedule(float) {
         if (spinSpeed <= 1.0f && landing - 1.0f <= y && y <= landing + 1.0f) {
             if (stopSoundPending) {
                 hSound::getInstance()->Sound_Effect(kReelSound, kReelSoundGain);
-                //x
+                stopSoundPending = false;
             }
             ++stopCount;
             reelStopped[i] = true;
