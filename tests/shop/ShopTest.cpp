@@ -456,6 +456,41 @@ TEST(SlotMachine, NormalSpinScrollsSlowsLandsAndCreditsTheBundle) {
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(shop->GetReelStrip(i)->isVisible()) << i;
 }
 
+TEST(SlotMachine, ReelsLandingInOneTickSoundOnceAndAReelJustOffItsRowLandsAtOnce) {
+    GameHarness game;
+    ShopScene* shop = OpenItemShop(game, "us");
+    ASSERT_TRUE(game.tap(kBundle4Path));
+    int results[4];
+    for (int i = 0; i < 4; ++i) results[i] = shop->GetReelResult(i);
+
+    // Drive the reel tick by hand (the clock stands still) until the speed has fallen to 1.
+    shop->SlotItemStopSchedule(0);
+    for (int guard = 0; guard < 5000 && shop->GetSpinSpeed() > 1.0f; ++guard) shop->SlotItemSchedule(0.005f);
+    ASSERT_LE(shop->GetSpinSpeed(), 1.0f);
+
+    // Put every reel still scrolling (a landed one has a 100-high window) 0.4 below its row.
+    int scrolling = 0;
+    for (int i = 0; i < 4; ++i) {
+        eng::Sprite* strip = shop->GetReelStrip(i);
+        const eng::Rect window = strip->getTextureRect();
+        if (window.size.height != 120) continue;
+        ++scrolling;
+        strip->setTextureRect(
+            eng::Rect(0, ShopScene::LandingRow(results[i]) + 0.4f, window.size.width, window.size.height));
+    }
+    ASSERT_GE(scrolling, 2);
+    game.audio().clear();
+    shop->SlotItemSchedule(0.005f);
+
+    EXPECT_EQ(game.audio().timesPlayed("sound/ogg/bingo_92.ogg"), 1);   // one stop sound for the whole tick
+    EXPECT_EQ(game.audio().timesPlayed("sound/ogg/bingo_88.ogg"), 1);   // and the spin is over
+    EXPECT_TRUE(shop->IsSlotReady());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(shop->GetReelStrip(i)->getTextureRect().origin.y, ShopScene::LandingRow(results[i])) << i;
+        EXPECT_EQ(shop->GetReelStrip(i)->getTextureRect().size.height, 100) << i;
+    }
+}
+
 TEST(SlotMachine, FlickerSpinForKoreaUnknownAndNoNation) {
     for (const char* nation : {"kr", "zz", ""}) {
         SCOPED_TRACE(nation);
