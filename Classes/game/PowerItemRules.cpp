@@ -128,23 +128,33 @@ bool PowerItemRules::HelpScrolls(int kind, int language) {
     }
 }
 
+bool PowerItemRules::IsFreeCell(const tagPlateNumber& cell) {
+    return !cell.isMaching && !cell.isTouched && cell.itemKind == eGameItemKind_None;
+}
+
 bool PowerItemRules::IsFreeCell(const GameState& game, int card, int cell) {
     if (card < 0 || card >= game.plateCount || card >= kMaxPlates) return false;
     if (cell < 0 || cell >= kPlateCells) return false;
-    const tagPlateNumber& p = game.plateNumbers[card][cell];
-    return !p.isMaching && !p.isTouched && p.itemKind == eGameItemKind_None;
+    return IsFreeCell(game.plateNumbers[card][cell]);
+}
+
+int PowerItemRules::FindFreeCell(const tagPlateNumber (&cells)[kPlateCells], FreeCellFallback fallback) {
+    for (int i = 0; i < kFreeCellDraws; ++i) {
+        const int cell = eng::randomInt(0, kPlateCells - 1);
+        if (IsFreeCell(cells[cell])) return cell;
+    }
+    int found = -1;
+    for (int cell = 0; cell < kPlateCells; ++cell) {
+        if (!IsFreeCell(cells[cell])) continue;
+        found = cell;
+        if (fallback == kFirstFreeCell) break;
+    }
+    return found;
 }
 
 int PowerItemRules::FindFreeCell(const GameState& game, int card) {
     if (card < 0 || card >= game.plateCount || card >= kMaxPlates) return -1;
-    for (int i = 0; i < kFreeCellDraws; ++i) {
-        const int cell = eng::randomInt(0, kPlateCells - 1);
-        if (IsFreeCell(game, card, cell)) return cell;
-    }
-    int found = -1;
-    for (int cell = 0; cell < kPlateCells; ++cell)
-        if (IsFreeCell(game, card, cell)) found = cell;
-    return found;
+    return FindFreeCell(game.plateNumbers[card], kLastFreeCell);
 }
 
 std::vector<PowerItemRules::Effect> PowerItemRules::ApplyItem(GameState& game, int kind,

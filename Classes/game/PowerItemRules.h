@@ -68,9 +68,17 @@ public:
 
     // A free cell: neither daubed, nor being daubed, nor holding an item.
     // The centre is marked from the start and so never free.
+    static bool IsFreeCell(const tagPlateNumber& cell);
     static bool IsFreeCell(const GameState& game, int card, int cell);
-    // A free cell of `card`: up to 100 random draws of 0 to 24, then the last
-    // free cell in cell order; -1 when the card has none (or is out of range).
+    // Where the search for a free cell looks once its random draws all
+    // missed: the single-player game takes the last free cell in cell order,
+    // the online match the first.
+    enum FreeCellFallback { kLastFreeCell, kFirstFreeCell };
+    // A free cell of a card: the first free one among up to 100 random draws
+    // of 0 to 24, else the fallback's; -1 when the card has none.
+    static int FindFreeCell(const tagPlateNumber (&cells)[kPlateCells], FreeCellFallback fallback);
+    // The same on `card` of a single-player game (last free cell); -1 also
+    // for a card out of range.
     static int FindFreeCell(const GameState& game, int card);
 
     // What a use does on one card.

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "game/BingoLines.h"
 #include "game/ItemBundleRules.h"
+#include "game/PowerItemRules.h"
 
 int MatchRules::LetterOf(int number) {
     if (number < 1 || number > 75) return 0;
@@ -50,18 +51,8 @@ bool MatchRules::HasLine(const bool (&marks)[kCells]) {
     return AnyLine([&](int i) { return marks[i]; });
 }
 
-bool MatchRules::IsFreeCell(const tagPlateNumber& cell) {
-    return !cell.isMaching && !cell.isTouched && cell.itemKind == eGameItemKind_None;
-}
-
 int MatchRules::FindFreeCell(const tagPlateNumber (&plate)[kCells]) {
-    for (int draw = 0; draw < kFreeCellDraws; ++draw) {
-        const int i = eng::randomInt(0, kCells - 1);
-        if (IsFreeCell(plate[i])) return i;
-    }
-    for (int i = 0; i < kCells; ++i)
-        if (IsFreeCell(plate[i])) return i;
-    return -1;
+    return PowerItemRules::FindFreeCell(plate, PowerItemRules::kFirstFreeCell);
 }
 
 std::string MatchRules::ShortName(const std::string& name) {

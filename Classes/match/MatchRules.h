@@ -14,7 +14,6 @@ public:
     static constexpr int kBalls = 75;          // balls of one draw-table row
     static constexpr int kFirstRow = 1;        // the rows a match may use
     static constexpr int kLastRow = 60;
-    static constexpr int kFreeCellDraws = 100;
 
     // The letter of a ball: 1 B (1-15), 2 I, 3 N, 4 G, 5 O (61-75); 0 outside 1 to 75.
     static int LetterOf(int number);
@@ -30,10 +29,9 @@ public:
     static bool HasLine(const tagPlateNumber (&plate)[kCells]);
     static bool HasLine(const bool (&marks)[kCells]);
 
-    // A cell neither daubed, nor being daubed, nor holding an item.
-    static bool IsFreeCell(const tagPlateNumber& cell);
-    // A free cell: the first free one among up to 100 random draws of 0 to
-    // 24, else the first free one in cell order; -1 when there is none.
+    // A free cell (PowerItemRules::IsFreeCell): the first free one among up
+    // to 100 random draws of 0 to 24, else the first free one in cell order;
+    // -1 when there is none.
     static int FindFreeCell(const tagPlateNumber (&plate)[kCells]);
 
     // How a name is shown: "player0000" when empty, whole when shorter than
