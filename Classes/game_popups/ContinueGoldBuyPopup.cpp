@@ -135,11 +135,7 @@ void ContinueGoldBuyPopup::BackToContinueOffer() {
 
 void ContinueGoldBuyPopup::BackKeyReleased() {
     if (closed) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
-    popupkit::TakeBackKey(kOwnFlag);
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     popupkit::Click();
     BackToContinueOffer();
 }

@@ -120,13 +120,9 @@ void GiveupPopup::BackToPauseMenu() {
 
 void GiveupPopup::BackKeyReleased() {
     if (answered) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     answered = true;
-    popupkit::TakeBackKey(kOwnFlag);
     popupkit::Click();
     HideAdverts();
     BackToPauseMenu();

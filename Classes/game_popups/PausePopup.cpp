@@ -104,13 +104,9 @@ void PausePopup::ButtonCallBack(eng::MenuItem* sender) {
 
 void PausePopup::BackKeyReleased() {
     if (closed) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     closed = true;
-    popupkit::TakeBackKey(kOwnFlag);
     popupkit::Click();
     HideAdverts();
     removeFromParent();

@@ -54,6 +54,15 @@ bool HasBackKey(int own) {
     return hDatahandler::GetData()->GetPriority()[own];
 }
 
+bool ClaimBackKey(int own) {
+    if (!HasBackKey(own)) {
+        hDatahandler::GetData()->SetScenePriority(own, true);
+        return false;
+    }
+    TakeBackKey(own);
+    return true;
+}
+
 void ListenBackKey(eng::Node* node, std::function<void()> onBack) {
     eng::KeyListener* listener = eng::KeyListener::create();
     listener->onKeyReleased = [fn = std::move(onBack)](eng::KeyCode key) {

@@ -43,6 +43,12 @@ void TakeBackKey(int own);
 void ReleaseBackKey(int own);
 // True when back-key flag `own` is set.
 bool HasBackKey(int own);
+// The hand-over check of a back-key press. When flag `own` is set the press
+// is this screen's: the flag is taken again (as TakeBackKey) and the answer is
+// true. Otherwise the press belonged to a screen above that has just closed:
+// the flag is set, so that the next press is this screen's, and the answer is
+// false.
+bool ClaimBackKey(int own);
 
 // Calls `onBack` on every release of the Android back key while `node` runs.
 void ListenBackKey(eng::Node* node, std::function<void()> onBack);

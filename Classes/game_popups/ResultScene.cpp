@@ -372,11 +372,7 @@ void ResultScene::GoToShop(int tab) {
 
 void ResultScene::BackKeyReleased() {
     if (leaving) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
-    popupkit::TakeBackKey(kOwnFlag);
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     popupkit::Click();
     Leave();
 }

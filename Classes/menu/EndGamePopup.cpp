@@ -78,13 +78,9 @@ void EndGamePopup::MenuUICallBack(eng::MenuItem* sender) {
 
 void EndGamePopup::BackKeyReleased() {
     if (answered) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     answered = true;
-    popupkit::TakeBackKey(kOwnFlag);
     popupkit::Click();
     Close();
 }

@@ -114,12 +114,8 @@ void EverydayPopup::MenuUICallBack(eng::MenuItem* sender) {
 
 void EverydayPopup::BackKeyReleased() {
     if (paid) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
-    popupkit::TakeBackKey(kOwnFlag);
     popupkit::Click();
     Pay();
 }

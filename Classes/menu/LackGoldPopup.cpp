@@ -69,13 +69,9 @@ void LackGoldPopup::UICallBack(eng::MenuItem* sender) {
 
 void LackGoldPopup::BackKeyReleased() {
     if (answered) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     answered = true;
-    popupkit::TakeBackKey(kOwnFlag);
     // This question closes by the back key without a click.
     removeFromParent();
     hDatahandler::GetData()->SetIsPopUp(false);

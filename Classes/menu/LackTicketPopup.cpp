@@ -69,13 +69,9 @@ void LackTicketPopup::UICallBack(eng::MenuItem* sender) {
 
 void LackTicketPopup::BackKeyReleased() {
     if (answered) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     answered = true;
-    popupkit::TakeBackKey(kOwnFlag);
     popupkit::Click();
     removeFromParent();
     hDatahandler::GetData()->SetIsPopUp(false);

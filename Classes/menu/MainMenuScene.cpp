@@ -117,8 +117,7 @@ bool MainMenuScene::init() {
     hNetworkMessage* bridge = hNetworkMessage::GetData();
 
     popupkit::ListenBackKey(this, [this] { BackKeyReleased(); });
-    data->SetScenePriority(kOwnFlag, false);
-    data->SetScenePriority(kOwnFlag, true);
+    popupkit::TakeBackKey(kOwnFlag);
 
     bridge->JniMessage(JNI_SHOW_BANNER, 0);
     if (bridge->GetCurrentVersion() <= kUnreportedVersion || bridge->versionName.empty())
@@ -848,12 +847,7 @@ void MainMenuScene::MenuUICallback(eng::MenuItem* sender) {
 
 void MainMenuScene::BackKeyReleased() {
     hDatahandler* data = hDatahandler::GetData();
-    if (!data->GetPriority()[kOwnFlag]) {
-        data->SetScenePriority(kOwnFlag, true);
-        return;
-    }
-    data->SetScenePriority(kOwnFlag, false);
-    data->SetScenePriority(kOwnFlag, true);
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     hSound::getInstance()->Sound_Effect(popupkit::kClickSound);
     if (IsPanelSliding()) return;
     if (data->GetIsPopUp()) {

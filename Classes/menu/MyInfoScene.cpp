@@ -342,11 +342,7 @@ void MyInfoScene::MyInfoUICallBack(eng::MenuItem* sender) {
 
 void MyInfoScene::BackKeyReleased() {
     if (leaving) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
-    popupkit::TakeBackKey(kOwnFlag);
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     popupkit::Click();
     Leave(MainMenuScene::MainScene());
 }

@@ -92,13 +92,9 @@ void ReviewPopup::Refuse() {
 
 void ReviewPopup::BackKeyReleased() {
     if (answered) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     answered = true;
-    popupkit::TakeBackKey(kOwnFlag);
     Refuse();
     popupkit::Click();
     removeFromParent();

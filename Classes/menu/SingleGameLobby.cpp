@@ -313,12 +313,8 @@ void SingleGameLobby::Close() {
 
 void SingleGameLobby::BackKeyReleased() {
     if (leaving) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
-    popupkit::TakeBackKey(kOwnFlag);
     popupkit::Click();
     Close();
 }

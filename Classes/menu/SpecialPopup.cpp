@@ -76,12 +76,8 @@ void SpecialPopup::MenuUICallBack(eng::MenuItem* sender) {
 void SpecialPopup::BackKeyReleased() {
     popupkit::Click();
     if (closed) return;
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     closed = true;
-    popupkit::TakeBackKey(kOwnFlag);
     removeFromParent();
 }

@@ -231,11 +231,7 @@ void SpinPopup::MenuUICallback(eng::MenuItem* sender) {
 void SpinPopup::BackKeyReleased() {
     if (closed) return;
     hDatahandler* data = hDatahandler::GetData();
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        data->SetScenePriority(kOwnFlag, true);
-        return;
-    }
-    popupkit::TakeBackKey(kOwnFlag);
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     // While the wheel turns the close is disabled: the press is swallowed.
     if (!closeButton->isEnabled()) return;
     eng::RefPtr<eng::Node> keep(this);
