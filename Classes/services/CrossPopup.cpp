@@ -88,6 +88,14 @@ bool CrossPopup::checkPopUpProcess() {
             continue;
         }
         const std::string address = cross->getCrossUrl(index);
+        if (address == "empty") {
+            // Every registered ad below the count has its address (ending in
+            // its extension), so a number without one means a damaged count:
+            // the list ends here instead of being walked up to that count.
+            eng::log("CrossPopup: no ad under number %d of %d, list ends", index, count);
+            cross->setCrossOn(false);
+            continue;
+        }
         const std::string package = cross->getCrossPackage(index);
         const std::string path = promokit::CachePath(address);
         eng::Sprite* picture = promokit::IsCached(path) ? eng::Sprite::create(path) : nullptr;

@@ -438,6 +438,18 @@ TEST_F(CrossPopups, ADamagedIndexEndsTheListAtOnce) {
     cross->setCrossIndex(-3);
     EXPECT_EQ(CrossPopup::create(), nullptr);
     EXPECT_FALSE(cross->getCrossOn());
+
+    // A damaged count above the ads that were ever registered: the list ends
+    // at the first number without an ad instead of walking up to the count.
+    registerAds({{"one", true}});
+    cross->setCrossCnt(2000000000);
+    ASSERT_NE(open(), nullptr);
+    ASSERT_TRUE(game.tap("host/CrossPopup/close0/close"));
+    game.step();
+    EXPECT_EQ(host->getChildByName("CrossPopup"), nullptr);
+    EXPECT_FALSE(cross->getCrossOn());
+    EXPECT_EQ(cross->getCrossCnt(), 0);
+    EXPECT_TRUE(game.logged("no ad"));
 }
 
 TEST_F(CrossPopups, LayoutsOfBothFeeds) {
