@@ -107,7 +107,9 @@ std::string MyInfoScene::FlagPicture(const std::string& nation) {
 
 std::string MyInfoScene::WinRate(int wins, int played) {
     if (played <= 0) return "0%";
-    const int rate = static_cast<int>(static_cast<double>(wins) / played * 100.0);
+    // In whole numbers: a floating-point quotient lands just under the exact
+    // percentage for some counts (29 wins of 100 would read 28%).
+    const long long rate = static_cast<long long>(wins) * 100 / played;
     return std::to_string(rate) + "%";
 }
 

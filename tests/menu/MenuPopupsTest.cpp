@@ -218,6 +218,10 @@ TEST(Profile, LevelsGaugeNamesFlagsAndWinRate) {
     EXPECT_EQ(MyInfoScene::WinRate(3, 7), "42%");
     EXPECT_EQ(MyInfoScene::WinRate(0, 0), "0%");
     EXPECT_EQ(MyInfoScene::WinRate(5, 5), "100%");
+    // Exact percentages stay whole.
+    EXPECT_EQ(MyInfoScene::WinRate(29, 100), "29%");
+    EXPECT_EQ(MyInfoScene::WinRate(29, 50), "58%");
+    EXPECT_EQ(MyInfoScene::WinRate(57, 100), "57%");
 }
 
 TEST_F(MenuTest, ProfileShowsTheLiveStateAndLeadsToTheShopAndBack) {
