@@ -18,9 +18,10 @@ class Sprite;
 namespace popupkit {
 
 // The picture `file`; when it cannot be loaded, a blank picture of
-// `fallback` size (logged), so that a missing asset never leaves a screen
-// without its frame or its buttons.
-eng::Sprite* Picture(const std::string& file, const eng::Size& fallback);
+// `fallback` size in `standIn` colour (logged), so that a missing asset never
+// leaves a screen without its frame or its buttons.
+eng::Sprite* Picture(const std::string& file, const eng::Size& fallback,
+                     const eng::Color3B& standIn = eng::Color3B::WHITE);
 
 // A button showing `file` (pressed: the picture tinted grey) with `id` in its
 // user data and `name` as its node name.

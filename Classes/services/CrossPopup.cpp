@@ -6,13 +6,11 @@
 #include <string>
 
 #include "core/GameTypes.h"
-#include "core/hDatahandler.h"
-#include "core/hSound.h"
 #include "engine/Engine.h"
-#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "game_popups/PopupKit.h"
 #include "services/CrossManager.h"
 #include "services/GdprBoard.h"
 #include "services/PromoKit.h"
@@ -40,9 +38,7 @@ std::string analyticsJson(const char* key, const std::string& package) {
 }
 
 eng::Sprite* closePicture() {
-    if (eng::Sprite* sprite = eng::Sprite::create(CrossPopup::kClosePicture)) return sprite;
-    eng::log("CrossPopup: %s missing, drawn plain", CrossPopup::kClosePicture);
-    return eng::Sprite::createBlank(eng::Size(80, 80), eng::Color3B(200, 200, 200));
+    return popupkit::Picture(CrossPopup::kClosePicture, eng::Size(80, 80), eng::Color3B(200, 200, 200));
 }
 
 // Keeps a button of `size` (scaled) whole on the visible area, so that it can
@@ -59,16 +55,12 @@ eng::Vec2 onScreen(eng::Vec2 centre, const eng::Size& size, const eng::Size& vs)
 
 bool CrossPopup::init() {
     if (!eng::Layer::init()) return false;
-    eng::KeyListener* keys = eng::KeyListener::create();
-    keys->onKeyReleased = [this](eng::KeyCode key) {
-        if (key == eng::KeyCode::Back) onBackKey();
-    };
-    addKeyListener(keys);
+    popupkit::ListenBackKey(this, [this] { onBackKey(); });
 
     eng::Menu* shade = gdprboard::Shield(eng::Color3B(0, 0, 0), 204, "shade");
     addChild(shade, 0);
     if (!checkPopUpProcess()) return false;
-    gdprboard::TakeBackKey(kOwnFlag);
+    popupkit::TakeBackKey(kOwnFlag);
     return true;
 }
 
@@ -155,9 +147,9 @@ bool CrossPopup::checkPopUpProcess() {
 
 void CrossPopup::callback_btn_two(eng::MenuItem* sender) {
     if (!sender || done_) return;
-    hSound::getInstance()->Sound_Effect("sound/ogg/bingo_01.ogg");
+    popupkit::Click();
     if (sender->getTag() == kAd) {
-        gdprboard::ReleaseBackKey(kOwnFlag);
+        popupkit::ReleaseBackKey(kOwnFlag);
         cross_ok();
     } else if (sender->getTag() == kClose) {
         onClose();
@@ -166,9 +158,9 @@ void CrossPopup::callback_btn_two(eng::MenuItem* sender) {
 
 void CrossPopup::callback_btn(eng::MenuItem* sender) {
     if (!sender || done_) return;
-    hSound::getInstance()->Sound_Effect("sound/ogg/bingo_01.ogg");
+    popupkit::Click();
     if (sender->getUserData() == kAd) {
-        gdprboard::ReleaseBackKey(kOwnFlag);
+        popupkit::ReleaseBackKey(kOwnFlag);
         cross_ok();
     } else if (sender->getUserData() == kClose) {
         onClose();
@@ -179,7 +171,7 @@ void CrossPopup::onClose() {
     eng::RefPtr<eng::Node> keep(this);
     if (checkPopUpProcess()) return;
     done_ = true;
-    gdprboard::ReleaseBackKey(kOwnFlag);
+    popupkit::ReleaseBackKey(kOwnFlag);
     removeFromParent();
 }
 
@@ -203,13 +195,8 @@ void CrossPopup::sendEvent(bool click, const std::string& package) {
 
 void CrossPopup::onBackKey() {
     if (done_) return;
-    hDatahandler* data = hDatahandler::GetData();
-    if (!data->GetPriority()[kOwnFlag]) {
-        data->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     done_ = true;
-    gdprboard::TakeBackKey(kOwnFlag);
     removeFromParent();
 }

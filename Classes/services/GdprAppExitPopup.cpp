@@ -1,12 +1,10 @@
 #include "services/GdprAppExitPopup.h"
 
 #include "core/GameTypes.h"
-#include "core/hDatahandler.h"
-#include "core/hSound.h"
 #include "engine/Engine.h"
-#include "engine/Input.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "game_popups/PopupKit.h"
 #include "services/GdprBoard.h"
 #include "services/GdprManager.h"
 
@@ -17,12 +15,8 @@ const char* const kEndName = "GdprAppExitPopup::EndSchedule";
 
 bool GdprAppExitPopup::init() {
     if (!eng::Layer::init()) return false;
-    eng::KeyListener* keys = eng::KeyListener::create();
-    keys->onKeyReleased = [this](eng::KeyCode key) {
-        if (key == eng::KeyCode::Back) onBackKey();
-    };
-    addKeyListener(keys);
-    gdprboard::TakeBackKey(kOwnFlag);
+    popupkit::ListenBackKey(this, [this] { onBackKey(); });
+    popupkit::TakeBackKey(kOwnFlag);
     UISet();
     return true;
 }
@@ -57,7 +51,7 @@ void GdprAppExitPopup::BtListener(eng::MenuItem* sender) {
             break;
         case kTagNo:
             closed_ = true;
-            gdprboard::ReleaseBackKey(kOwnFlag);
+            popupkit::ReleaseBackKey(kOwnFlag);
             removeFromParent();
             break;
         case kTagLearnMore:
@@ -71,21 +65,16 @@ void GdprAppExitPopup::BtListener(eng::MenuItem* sender) {
 void GdprAppExitPopup::EndSchedule(float) { eng::Engine::instance().end(); }
 
 void GdprAppExitPopup::onBackKey() {
-    hDatahandler* data = hDatahandler::GetData();
     if (closed_) {
         // Ending after yes: the key must not bring consent back, but the
         // flag hand-over still keeps the menu beneath from acting on it.
-        gdprboard::TakeBackKey(kOwnFlag);
+        popupkit::TakeBackKey(kOwnFlag);
         return;
     }
-    if (!data->GetPriority()[kOwnFlag]) {
-        data->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     closed_ = true;
-    gdprboard::TakeBackKey(kOwnFlag);
-    hSound::getInstance()->Sound_Effect("sound/ogg/bingo_01.ogg");
+    popupkit::Click();
     GdprManager::getInstance()->setAgree();
     removeFromParent();
 }

@@ -1,18 +1,18 @@
 #include "services/GdprBoard.h"
 
-#include "core/hDatahandler.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "game_popups/PopupKit.h"
 
 namespace gdprboard {
 
+namespace {
+// The board's pictures stand in plain grey when missing.
 eng::Sprite* Picture(const std::string& file, const eng::Size& fallback) {
-    if (eng::Sprite* sprite = eng::Sprite::create(file)) return sprite;
-    eng::log("gdpr: %s missing, drawn plain", file.c_str());
-    return eng::Sprite::createBlank(fallback, eng::Color3B(200, 200, 200));
+    return popupkit::Picture(file, fallback, eng::Color3B(200, 200, 200));
 }
+}  // namespace
 
 eng::Menu* Shield(const eng::Color3B& colour, unsigned char opacity, const std::string& name) {
     const eng::Size win = eng::Engine::instance().getVisibleSize();
@@ -68,17 +68,6 @@ void AddText(eng::Sprite* board, const std::string& file) {
     eng::Sprite* text = Picture(file, eng::Size(560, 400));
     text->setPosition(0.5f * b.width, 0.6f * b.height);
     board->addChild(text, 0, "text");
-}
-
-void TakeBackKey(int own) {
-    hDatahandler* data = hDatahandler::GetData();
-    for (int i = own; i >= 0; --i) data->SetScenePriority(i, false);
-    data->SetScenePriority(own, true);
-}
-
-void ReleaseBackKey(int own) {
-    hDatahandler* data = hDatahandler::GetData();
-    for (int i = own; i >= 0; --i) data->SetScenePriority(i, true);
 }
 
 }  // namespace gdprboard

@@ -1,7 +1,8 @@
 #pragma once
 // Building blocks of the GDPR consent popups of the main menu: the opaque
 // backdrop that keeps every touch from the menu beneath, the consent board and
-// its pictures and buttons, each surviving a missing picture file.
+// its pictures and buttons, each surviving a missing picture file (drawn as a
+// plain grey stand-in). The back-key hand-over is popupkit's.
 #include <string>
 
 #include "engine/Geometry.h"
@@ -14,9 +15,6 @@ class Sprite;
 }  // namespace eng
 
 namespace gdprboard {
-
-// The picture `file`, or a plain stand-in of `fallback` size (logged).
-eng::Sprite* Picture(const std::string& file, const eng::Size& fallback);
 
 // A window-sized plain picture of `colour` at `opacity`, as a menu entry
 // without action inside a menu at the window centre: it swallows every touch.
@@ -37,10 +35,5 @@ eng::MenuItemSprite* AddButton(eng::Sprite* board, const std::string& menuName, 
 
 // The text picture at (0.5 w, 0.6 h), added as "text".
 void AddText(eng::Sprite* board, const std::string& file);
-
-// Flags `own` down to 0 := false, then `own` := true.
-void TakeBackKey(int own);
-// Flags `own` down to 0 := true.
-void ReleaseBackKey(int own);
 
 }  // namespace gdprboard

@@ -1,11 +1,9 @@
 #include "services/OptionGdprPopup.h"
 
 #include "core/GameTypes.h"
-#include "core/hDatahandler.h"
-#include "core/hSound.h"
-#include "engine/Input.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "game_popups/PopupKit.h"
 #include "services/GdprAppExitPopup.h"
 #include "services/GdprBoard.h"
 #include "services/GdprManager.h"
@@ -16,12 +14,8 @@ constexpr int kOwnFlag = ePriorityScene_GdprPopup;
 
 bool OptionGdprPopup::init() {
     if (!eng::Layer::init()) return false;
-    eng::KeyListener* keys = eng::KeyListener::create();
-    keys->onKeyReleased = [this](eng::KeyCode key) {
-        if (key == eng::KeyCode::Back) onBackKey();
-    };
-    addKeyListener(keys);
-    gdprboard::TakeBackKey(kOwnFlag);
+    popupkit::ListenBackKey(this, [this] { onBackKey(); });
+    popupkit::TakeBackKey(kOwnFlag);
     UISet();
     return true;
 }
@@ -50,13 +44,13 @@ void OptionGdprPopup::BtListener(eng::MenuItem* sender) {
     switch (sender->getTag()) {
         case kTagAgree:
             closed_ = true;
-            gdprboard::ReleaseBackKey(kOwnFlag);
+            popupkit::ReleaseBackKey(kOwnFlag);
             GdprManager::getInstance()->setAgree();
             removeFromParent();
             break;
         case kTagDisagree: {
             closed_ = true;
-            gdprboard::ReleaseBackKey(kOwnFlag);
+            popupkit::ReleaseBackKey(kOwnFlag);
             eng::Node* parent = getParent();
             // The notice takes the back-key flag again as it is made.
             if (parent) {
@@ -76,15 +70,10 @@ void OptionGdprPopup::BtListener(eng::MenuItem* sender) {
 
 void OptionGdprPopup::onBackKey() {
     if (closed_) return;
-    hDatahandler* data = hDatahandler::GetData();
-    if (!data->GetPriority()[kOwnFlag]) {
-        data->SetScenePriority(kOwnFlag, true);
-        return;
-    }
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     eng::RefPtr<eng::Node> keep(this);
     closed_ = true;
-    gdprboard::TakeBackKey(kOwnFlag);
-    hSound::getInstance()->Sound_Effect("sound/ogg/bingo_01.ogg");
+    popupkit::Click();
     GdprManager::getInstance()->setAgree();
     removeFromParent();
 }
