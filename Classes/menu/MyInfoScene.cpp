@@ -241,12 +241,14 @@ void MyInfoScene::MyInfoUiset() {
         eng::MenuItemSprite::create(popupkit::Picture("my/lv_point0.webp", eng::Size(640, 60)), onPress);
     bar->setUserData(kRulesBar);
     bar->setName("rulesBar");
+    bar->setPressedTint(eng::Color3B::WHITE);   // the bar and the page have no pressed picture
     bar->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
     rulesBarMenu = OwnMenu(this, bar, eng::Vec2(0.5f * win.width, 0.544f * win.height), 2);
     eng::MenuItemSprite* page =
         eng::MenuItemSprite::create(popupkit::Picture("my/lv_point1.webp", eng::Size(640, 400)), onPress);
     page->setUserData(kRulesPage);
     page->setName("rulesPage");
+    page->setPressedTint(eng::Color3B::WHITE);
     page->setAnchorPoint(eng::Vec2(0.5f, 1.0f));
     const float ruleSize = language == eLanguageKind_Spanish ? 21.0f : 25.0f;
     for (int i = 1; i <= 7; ++i) {

@@ -254,6 +254,13 @@ TEST_F(MenuTest, ProfileShowsTheLiveStateAndLeadsToTheShopAndBack) {
     // The rules bar and page swap.
     eng::MenuItem* bar = FindItem(profile, MyInfoScene::kRulesBar);
     eng::MenuItem* page = FindItem(profile, MyInfoScene::kRulesPage);
+    // Neither has a pressed picture: a press leaves the picture as it is.
+    for (eng::MenuItem* item : {bar, page}) {
+        auto* sprite = static_cast<eng::MenuItemSprite*>(item);
+        sprite->selected();
+        EXPECT_EQ(sprite->getNormalImage()->getColor(), eng::Color3B::WHITE);
+        sprite->unselected();
+    }
     Tap(bar);
     EXPECT_FALSE(bar->isVisibleInTree());
     EXPECT_TRUE(page->isVisibleInTree());
