@@ -407,20 +407,21 @@ void MainMenuScene::MainMenuUISetting() {
     AddInOwnMenu(top, youtube, At(top, 0.71f, 0.22f), 1);
     eng::MenuItemSprite* share = MakeButton("menu_main/top_share.webp", kShare, "shareButton", topButton, onPress);
     AddInOwnMenu(top, share, At(top, 0.71f, 0.22f), 1);
-    const eng::Size shs = share->getContentSize();
     eng::MenuItemSprite* leader =
         MakeButton("menu_main/top_leader.webp", kLeaderboard, "leaderButton", topButton, onPress, true);
-    AddInOwnMenu(share, leader, eng::Vec2(-0.6f * leader->getContentSize().width, 0.5f * shs.height), 1);
+    AddInOwnMenu(share, leader,
+                 eng::Vec2(-0.6f * leader->getContentSize().width, 0.5f * leader->getContentSize().height), 1);
     eng::MenuItemSprite* achieve =
         MakeButton("menu_main/top_achieve.webp", kAchievements, "achieveButton", topButton, onPress, true);
     AddInOwnMenu(leader, achieve,
                  eng::Vec2(-0.6f * achieve->getContentSize().width, 0.5f * leader->getContentSize().height), 1);
     eng::MenuItemSprite* more = MakeButton("menu_main/top_more.webp", kMoreGames, "moreButton", topButton, onPress, true);
-    AddInOwnMenu(share, more, eng::Vec2(1.6f * facebook->getContentSize().width, 0.5f * shs.height), 1);
+    AddInOwnMenu(share, more,
+                 eng::Vec2(1.6f * facebook->getContentSize().width, 0.5f * more->getContentSize().height), 1);
     eng::MenuItemSprite* option =
         MakeButton("menu_main/top_option.webp", kOption, "optionButton", topButton, onPress, true);
     AddInOwnMenu(more, option,
-                 eng::Vec2(1.6f * more->getContentSize().width, 0.5f * more->getContentSize().height), 1);
+                 eng::Vec2(1.6f * more->getContentSize().width, 0.5f * option->getContentSize().height), 1);
     (void)ts;
 
     // The option panel, off the right edge.
