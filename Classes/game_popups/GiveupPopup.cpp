@@ -3,10 +3,6 @@
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Engine.h"
-#include "engine/Label.h"
-#include "engine/Log.h"
-#include "engine/Menu.h"
-#include "engine/Sprite.h"
 #include "game/InGame.h"
 #include "game_popups/PausePopup.h"
 #include "game_popups/PopupKit.h"
@@ -36,31 +32,15 @@ bool GiveupPopup::init() {
 }
 
 void GiveupPopup::UISet() {
-    const eng::Size win = popupkit::WinSize();
-    addChild(popupkit::Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, "", ""));
-
-    eng::Sprite* frame = popupkit::Picture("common/popup.webp", eng::Size(640, 560));
-    frame->setName("bg");
-    frame->setPosition(0.5f * win.width, 0.3f * win.height);
-    addChild(frame);
-    const eng::Size fs = frame->getContentSize();
-
-    eng::Label* question = eng::Label::createWithSystemFont(
-        hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_GiveUpGame), "Helvetica", 30);
-    question->setName("text");
-    question->setColor(eng::Color3B::WHITE);
-    question->setPosition(0.5f * fs.width, 0.55f * fs.height);
-    frame->addChild(question);
-
-    auto onPress = [this](eng::MenuItem* sender) { UICallBack(sender); };
-    eng::MenuItemSprite* yes = popupkit::Button("common/yes.webp", kYes, "yes", eng::Size(200, 90), onPress);
-    yes->setPosition(0.83f * fs.width, 0.2f * fs.height);
-    eng::MenuItemSprite* no = popupkit::Button("common/no.webp", kNo, "no", eng::Size(200, 90), onPress);
-    no->setPosition(0.17f * fs.width, 0.2f * fs.height);
-
-    eng::Menu* menu = eng::Menu::create({yes, no});
-    menu->setName("menu");
-    frame->addChild(menu);
+    popupkit::Question spec;
+    spec.wallName = "";
+    spec.menuName = "";
+    spec.panelY = 0.3f * popupkit::WinSize().height;
+    spec.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_GiveUpGame);
+    spec.align = eng::TextHAlign::Left;
+    spec.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f}, {"common/no.webp", kNo, "no", 0.17f, 0.2f}};
+    spec.buttonFallback = eng::Size(200, 90);
+    popupkit::AddQuestion(this, spec, [this](eng::MenuItem* sender) { UICallBack(sender); });
 }
 
 void GiveupPopup::UICallBack(eng::MenuItem* sender) {

@@ -38,6 +38,35 @@ eng::Menu* Veil(const eng::Size& size, const eng::Vec2& centre, unsigned char op
 
 eng::Size WinSize() { return eng::Engine::instance().getWinSize(); }
 
+eng::Sprite* AddQuestion(eng::Node* layer, const Question& question, eng::MenuCallback onPress) {
+    const eng::Size win = WinSize();
+    layer->addChild(Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, question.wallName,
+                         question.menuName));
+
+    eng::Sprite* panel = Picture("common/popup.webp", eng::Size(640, 560));
+    panel->setName("bg");
+    panel->setPosition(0.5f * win.width, question.panelY);
+    layer->addChild(panel);
+    const eng::Size ps = panel->getContentSize();
+
+    eng::Label* text = eng::Label::createWithSystemFont(question.text, "Helvetica", 30);
+    text->setName("text");
+    text->setColor(eng::Color3B::WHITE);
+    text->setHorizontalAlignment(question.align);
+    text->setPosition(0.5f * ps.width, 0.55f * ps.height);
+    panel->addChild(text);
+
+    eng::Menu* menu = eng::Menu::create();
+    menu->setName("menu");
+    for (const QuestionButton& b : question.buttons) {
+        eng::MenuItemSprite* item = Button(b.file, b.id, b.name, question.buttonFallback, onPress);
+        item->setPosition(b.fx * ps.width, b.fy * ps.height);
+        menu->addChild(item);
+    }
+    panel->addChild(menu);
+    return panel;
+}
+
 void TakeBackKey(int own) {
     hDatahandler* data = hDatahandler::GetData();
     for (int i = own; i >= 0; --i) data->SetScenePriority(i, false);

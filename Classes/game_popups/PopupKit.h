@@ -1,12 +1,14 @@
 #pragma once
 // Small building blocks shared by the game's popups and the result screen:
 // pictures and buttons that survive a missing picture file, the dark veil that
-// keeps the screen below from being touched, the back-key flag hand-over and
-// the back-key listener.
+// keeps the screen below from being touched, the yes-or-no question panel, the
+// back-key flag hand-over and the back-key listener.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/Label.h"
 #include "engine/MenuItem.h"
 
 namespace eng {
@@ -36,6 +38,32 @@ eng::Menu* Veil(const eng::Size& size, const eng::Vec2& centre, unsigned char op
 
 // The window (design) size.
 eng::Size WinSize();
+
+// The common build of the yes-or-no questions (the exit question, the
+// not-enough-gold and not-enough-tickets questions, the give-up and the
+// store-review questions): a veil over the whole screen, the panel with one
+// text, and a row of buttons that share one handler. Each question keeps its
+// own rules; this only draws.
+struct QuestionButton {
+    std::string file;   // "common/yes.webp"
+    int id;             // the item's user data
+    std::string name;   // the item's node name
+    float fx, fy;       // position as fractions of the panel's size
+};
+
+struct Question {
+    std::string wallName;    // the veil's picture
+    std::string menuName;    // the veil's menu
+    float panelY;            // the panel's centre height, in design units
+    std::string text;        // the question, already in the player's language
+    eng::TextHAlign align;   // how its lines are aligned
+    std::vector<QuestionButton> buttons;
+    eng::Size buttonFallback{180, 90};   // a button's stand-in size
+};
+
+// Adds the veil and the panel (named "bg") with the text (named "text") and
+// the buttons (in one menu named "menu") to `layer`; returns the panel.
+eng::Sprite* AddQuestion(eng::Node* layer, const Question& question, eng::MenuCallback onPress);
 
 // Back-key hand-over when a screen or popup opens: flags `own` down to 0
 // cleared, then `own` set.

@@ -5,7 +5,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game_popups/PopupKit.h"
-#include "menu/QuestionKit.h"
 #include "services/MoreManager.h"
 #include "services/MoreScene.h"
 
@@ -25,7 +24,7 @@ bool EndGamePopup::init() {
 }
 
 void EndGamePopup::UISet() {
-    questionkit::Spec spec;
+    popupkit::Question spec;
     spec.wallName = "bgWall";
     spec.menuName = "bgBreak";
     spec.panelY = 0.3f * popupkit::WinSize().height;
@@ -34,7 +33,7 @@ void EndGamePopup::UISet() {
     spec.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f},
                     {"common/no.webp", kNo, "no", 0.17f, 0.2f},
                     {"common/more.webp", kMore, "more", 0.5f, 0.2f}};
-    questionkit::Build(this, spec, [this](eng::MenuItem* sender) { MenuUICallBack(sender); });
+    popupkit::AddQuestion(this, spec, [this](eng::MenuItem* sender) { MenuUICallBack(sender); });
 }
 
 void EndGamePopup::Close() {

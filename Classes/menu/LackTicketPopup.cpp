@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "game_popups/PopupKit.h"
-#include "menu/QuestionKit.h"
 #include "shop/ShopScene.h"
 
 namespace {
@@ -25,14 +24,14 @@ bool LackTicketPopup::init() {
 }
 
 void LackTicketPopup::UISet() {
-    questionkit::Spec spec;
+    popupkit::Question spec;
     spec.wallName = "bgWall";
     spec.menuName = "bgBreak";
     spec.panelY = 0.3f * popupkit::WinSize().height;
     spec.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_LackTicket);
     spec.align = eng::TextHAlign::Center;
     spec.buttons = {{"common/yes.webp", kYes, "yes", 0.8f, 0.2f}, {"common/no.webp", kNo, "no", 0.2f, 0.2f}};
-    questionkit::Build(this, spec, [this](eng::MenuItem* sender) { UICallBack(sender); });
+    popupkit::AddQuestion(this, spec, [this](eng::MenuItem* sender) { UICallBack(sender); });
 }
 
 void LackTicketPopup::UICallBack(eng::MenuItem* sender) {

@@ -2,10 +2,7 @@
 
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
-#include "engine/Label.h"
-#include "engine/Menu.h"
 #include "engine/Settings.h"
-#include "engine/Sprite.h"
 #include "game_popups/PopupKit.h"
 
 namespace {
@@ -35,31 +32,15 @@ bool ReviewPopup::init() {
 }
 
 void ReviewPopup::UISet() {
-    const eng::Size win = popupkit::WinSize();
-    addChild(popupkit::Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, "", "blackWall"));
-
-    eng::Sprite* panel = popupkit::Picture("common/popup.webp", eng::Size(640, 560));
-    panel->setName("bg");
-    panel->setPosition(0.5f * win.width, 0.4f * win.height);
-    addChild(panel);
-    const eng::Size ps = panel->getContentSize();
-
-    eng::Label* text = eng::Label::createWithSystemFont(
-        hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_Review), "Helvetica", 30);
-    text->setName("text");
-    text->setColor(eng::Color3B::WHITE);
-    text->setHorizontalAlignment(eng::TextHAlign::Left);
-    text->setPosition(0.5f * ps.width, 0.55f * ps.height);
-    panel->addChild(text);
-
-    auto onPress = [this](eng::MenuItem* sender) { UICallBack(sender); };
-    eng::MenuItemSprite* yes = popupkit::Button("common/yes.webp", kYes, "yes", eng::Size(200, 90), onPress);
-    yes->setPosition(0.83f * ps.width, 0.2f * ps.height);
-    eng::MenuItemSprite* no = popupkit::Button("common/no.webp", kNo, "no", eng::Size(200, 90), onPress);
-    no->setPosition(0.17f * ps.width, 0.2f * ps.height);
-    eng::Menu* menu = eng::Menu::create({yes, no});
-    menu->setName("menu");
-    panel->addChild(menu);
+    popupkit::Question spec;
+    spec.wallName = "";
+    spec.menuName = "blackWall";
+    spec.panelY = 0.4f * popupkit::WinSize().height;
+    spec.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_Review);
+    spec.align = eng::TextHAlign::Left;
+    spec.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f}, {"common/no.webp", kNo, "no", 0.17f, 0.2f}};
+    spec.buttonFallback = eng::Size(200, 90);
+    popupkit::AddQuestion(this, spec, [this](eng::MenuItem* sender) { UICallBack(sender); });
 }
 
 void ReviewPopup::UICallBack(eng::MenuItem* sender) {
