@@ -103,6 +103,9 @@ Node* Child(const Node* parent, const std::string& name) { return parent ? paren
 // A flag picture of the rule in MatchRules, or an empty holder.
 Sprite* Flag(const std::string& nation) {
     const std::string file = MatchRules::FlagPicture(nation);
+    // Empty and "zz" are the ordinary "no country"; anything else refused is bad input.
+    if (file == MatchRules::kNoFlag && !nation.empty() && nation != "zz")
+        eng::log("MultiInGame: a nation code of %zu bytes is not two letters, no flag shown", nation.size());
     if (Sprite* s = Sprite::create(file)) return s;
     if (file != MatchRules::kNoFlag) {
         if (Sprite* s = Sprite::create(MatchRules::kNoFlag)) return s;
@@ -468,7 +471,8 @@ void MultiInGame::StartCountRecieve() {
         eng::log("MultiInGame: a count message after the count, ignored");
         return;
     }
-    switch (hNetworkMessage::GetData()->GetStartCount()) {
+    const int count = hNetworkMessage::GetData()->GetStartCount();
+    switch (count) {
     case 3:
         ShowCount(2);
         break;
@@ -479,7 +483,10 @@ void MultiInGame::StartCountRecieve() {
         ShowCount(0);
         FadeOutCount();
         break;
+    case 0:
+        break;
     default:
+        eng::log("MultiInGame: count %d from the peer out of range, ignored", count);
         break;
     }
 }

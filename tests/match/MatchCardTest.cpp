@@ -143,6 +143,8 @@ TEST_F(MatchTest, NamesAreCutAfterNineBytesAndFlagsComeFromTwoLetterCodes) {
     EXPECT_EQ(myFlag->getTextureFile(), "nationflag/middle/kr.png");
     EXPECT_EQ(theirFlag->getTextureFile(), "nationflag/middle/none.png");
     EXPECT_FALSE(game.logged("passwd"));
+    // The refused code is bad input: logged, without its text.
+    EXPECT_EQ(game.logCount("is not two letters"), 1);
 }
 
 TEST_F(MatchTest, PauseStoresTheMatchEarningsAndTheMatchGoesOn) {

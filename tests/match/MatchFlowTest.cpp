@@ -197,6 +197,7 @@ TEST_F(MatchTest, PeerValuesOutsideTheTablesAreNotUsed) {
     EXPECT_EQ(match->GetShownCount(), 3);
     for (int i = 0; i < 25; ++i) EXPECT_EQ(match->IsEnemyMarked(i), i == 12);
     EXPECT_TRUE(net->messageQueue.empty());
+    EXPECT_TRUE(game.logged("count 7 from the peer out of range"));
     // A ball before any row is skipped.
     Appear();
     EXPECT_EQ(match->GetSystemIndex(), 0);
