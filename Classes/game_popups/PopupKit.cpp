@@ -38,6 +38,11 @@ eng::Menu* Veil(const eng::Size& size, const eng::Vec2& centre, unsigned char op
 
 eng::Size WinSize() { return eng::Engine::instance().getWinSize(); }
 
+eng::Vec2 At(const eng::Node* parent, float fx, float fy) {
+    const eng::Size& s = parent->getContentSize();
+    return eng::Vec2(fx * s.width, fy * s.height);
+}
+
 eng::Sprite* AddQuestion(eng::Node* layer, const Question& question, eng::MenuCallback onPress) {
     const eng::Size win = WinSize();
     layer->addChild(Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, question.wallName,

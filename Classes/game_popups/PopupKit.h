@@ -39,6 +39,10 @@ eng::Menu* Veil(const eng::Size& size, const eng::Vec2& centre, unsigned char op
 // The window (design) size.
 eng::Size WinSize();
 
+// The point at fractions (fx, fy) of `parent`'s size, from its lower-left
+// corner: where a child stands in the parent's own co-ordinates.
+eng::Vec2 At(const eng::Node* parent, float fx, float fy);
+
 // The common build of the yes-or-no questions (the exit question, the
 // not-enough-gold and not-enough-tickets questions, the give-up and the
 // store-review questions): a veil over the whole screen, the panel with one

@@ -41,9 +41,6 @@ bool EverydayPopup::init() {
 
 void EverydayPopup::UISet() {
     const eng::Size win = popupkit::WinSize();
-    auto at = [](const eng::Node* parent, float fx, float fy) {
-        return eng::Vec2(fx * parent->getContentSize().width, fy * parent->getContentSize().height);
-    };
     addChild(popupkit::Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, "bgWall", "bgBreak"));
 
     eng::Sprite* panel = popupkit::Picture("common/popup.webp", eng::Size(640, 560));
@@ -52,15 +49,15 @@ void EverydayPopup::UISet() {
     addChild(panel);
 
     eng::Sprite* titleBar = popupkit::Picture("common/popup_title.webp", eng::Size(400, 90));
-    titleBar->setPosition(at(panel, 0.5f, 0.87f));
+    titleBar->setPosition(popupkit::At(panel, 0.5f, 0.87f));
     panel->addChild(titleBar, 1);
     eng::Sprite* title = popupkit::Picture("etc/everyday.webp", eng::Size(300, 60));
-    title->setPosition(at(titleBar, 0.5f, 0.5f));
+    title->setPosition(popupkit::At(titleBar, 0.5f, 0.5f));
     titleBar->addChild(title);
 
     eng::Sprite* shine1 = popupkit::Picture("etc/shine_blue.webp", eng::Size(300, 300));
     shine1->setName("shine1");
-    shine1->setPosition(at(panel, 0.38f, 0.54f));
+    shine1->setPosition(popupkit::At(panel, 0.38f, 0.54f));
     panel->addChild(shine1);
     shine1->runAction(eng::RepeatForever::create(eng::RotateBy::create(4.0, 360.0f)));
     shine1->runAction(eng::RepeatForever::create(
@@ -68,7 +65,7 @@ void EverydayPopup::UISet() {
 
     eng::Sprite* shine2 = popupkit::Picture("etc/shine_blue.webp", eng::Size(300, 300));
     shine2->setName("shine2");
-    shine2->setPosition(at(panel, 0.38f, 0.54f));
+    shine2->setPosition(popupkit::At(panel, 0.38f, 0.54f));
     shine2->setOpacity(150);
     shine2->setScale(0.8f);
     panel->addChild(shine2);
@@ -76,20 +73,20 @@ void EverydayPopup::UISet() {
 
     eng::Sprite* ticket = popupkit::Picture("etc/ticket.webp", eng::Size(160, 100));
     ticket->setName("ticket");
-    ticket->setPosition(at(panel, 0.4f, 0.53f));
+    ticket->setPosition(popupkit::At(panel, 0.4f, 0.53f));
     panel->addChild(ticket);
     char file[40];
     std::snprintf(file, sizeof file, "etc/ticket_%d.webp", TicketsFor(rewardTier));
     eng::Sprite* amount = popupkit::Picture(file, eng::Size(100, 50));
     amount->setName("amount");
-    amount->setPosition(at(ticket, 1.3f, 0.45f));
+    amount->setPosition(popupkit::At(ticket, 1.3f, 0.45f));
     ticket->addChild(amount);
 
     eng::MenuItemSprite* ok = popupkit::Button("common/ok.webp", kOk, "ok", eng::Size(200, 90),
                                                [this](eng::MenuItem* sender) { MenuUICallBack(sender); });
     eng::Menu* menu = eng::Menu::create({ok});
     menu->setName("menu");
-    menu->setPosition(at(panel, 0.5f, 0.2f));
+    menu->setPosition(popupkit::At(panel, 0.5f, 0.2f));
     panel->addChild(menu);
 }
 

@@ -48,10 +48,7 @@ int AddSaturated(int a, int b) {
     return static_cast<int>(v);
 }
 
-eng::Vec2 At(const eng::Node* parent, float fx, float fy) {
-    const eng::Size& s = parent->getContentSize();
-    return eng::Vec2(fx * s.width, fy * s.height);
-}
+using popupkit::At;
 
 eng::Sprite* AddPicture(eng::Node* parent, const std::string& file, const eng::Size& fallback, int z = 0) {
     eng::Sprite* sprite = popupkit::Picture(file, fallback);

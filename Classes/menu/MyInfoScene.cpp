@@ -30,10 +30,7 @@ constexpr MyInfoScene::Level kLevels[] = {
     {5, 1630, 1630, "x30", "x30"},
 };
 
-eng::Vec2 At(const eng::Node* parent, float fx, float fy) {
-    const eng::Size& s = parent->getContentSize();
-    return eng::Vec2(fx * s.width, fy * s.height);
-}
+using popupkit::At;
 
 eng::Label* AddText(eng::Node* parent, const std::string& text, const char* font, float size, bool system,
                     const eng::Vec2& at, const eng::Vec2& anchor, const std::string& name, int z = 0) {

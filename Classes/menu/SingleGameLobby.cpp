@@ -92,9 +92,6 @@ void SingleGameLobby::UISet() {
         item->setTag(tag);
         return item;
     };
-    auto at = [](const eng::Node* parent, float fx, float fy) {
-        return eng::Vec2(fx * parent->getContentSize().width, fy * parent->getContentSize().height);
-    };
 
     eng::Sprite* popup = popupkit::Picture("common/popup2.webp", eng::Size(640, 900));
     popup->setName("bg");
@@ -102,25 +99,25 @@ void SingleGameLobby::UISet() {
     addChild(popup, 0);
 
     eng::Sprite* titleBar = popupkit::Picture("common/popup_title.webp", eng::Size(400, 90));
-    titleBar->setPosition(at(popup, 0.5f, 0.905f));
+    titleBar->setPosition(popupkit::At(popup, 0.5f, 0.905f));
     popup->addChild(titleBar);
     eng::Sprite* title = popupkit::Picture("auto/autoplay.webp", eng::Size(300, 60));
-    title->setPosition(at(titleBar, 0.5f, 0.5f));
+    title->setPosition(popupkit::At(titleBar, 0.5f, 0.5f));
     titleBar->addChild(title);
 
     eng::MenuItemSprite* gold = button("common/gold.webp", kGold, "gold", eng::Size(250, 70));
-    gold->setPosition(at(popup, 0.5f, 0.79f));
+    gold->setPosition(popupkit::At(popup, 0.5f, 0.79f));
     eng::Label* goldLabel =
         eng::Label::createWithTTF(hDataManager::GetData()->commaNumberFunc(data->GetGold()), "fonts/arial.ttf", 35);
     goldLabel->setName("count");
     goldLabel->setColor(eng::Color3B::WHITE);
     goldLabel->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
-    goldLabel->setPosition(at(gold, 0.75f, 0.5f));
+    goldLabel->setPosition(popupkit::At(gold, 0.75f, 0.5f));
     gold->addChild(goldLabel);
 
     autoPanel = popupkit::Picture("auto/auto_bg.webp", eng::Size(600, 400));
     autoPanel->setName("autoPanel");
-    autoPanel->setPosition(at(popup, 0.5f, 0.45f));
+    autoPanel->setPosition(popupkit::At(popup, 0.5f, 0.45f));
     popup->addChild(autoPanel);
     const eng::Size ps = autoPanel->getContentSize();
 
@@ -136,7 +133,7 @@ void SingleGameLobby::UISet() {
 
     reelWindow = popupkit::Picture("auto/auto00.webp", eng::Size(120, 180));
     reelWindow->setName("reelWindow");
-    reelWindow->setPosition(at(autoPanel, 0.5f, 0.6f));
+    reelWindow->setPosition(popupkit::At(autoPanel, 0.5f, 0.6f));
     autoPanel->addChild(reelWindow);
     for (int slot = 0; slot < kSlots; ++slot) {
         eng::Sprite* digit = eng::Sprite::create(DigitFile(0));
@@ -158,9 +155,9 @@ void SingleGameLobby::UISet() {
     PlaceReelAtRest();
 
     eng::MenuItemSprite* up = button("auto/button_up.webp", kUp, "up", eng::Size(60, 60));
-    up->setPosition(at(reelWindow, 0.87f, 0.71f));
+    up->setPosition(popupkit::At(reelWindow, 0.87f, 0.71f));
     eng::MenuItemSprite* down = button("auto/button_down.webp", kDown, "down", eng::Size(60, 60));
-    down->setPosition(at(reelWindow, 0.87f, 0.29f));
+    down->setPosition(popupkit::At(reelWindow, 0.87f, 0.29f));
     eng::Menu* reelMenu = eng::Menu::create({up, down});
     reelMenu->setName("reelMenu");
     reelWindow->addChild(reelMenu);
@@ -172,12 +169,12 @@ void SingleGameLobby::UISet() {
     costLabel->setName("costNumber");
     costLabel->setColor(eng::Color3B::WHITE);
     costLabel->setAnchorPoint(eng::Vec2(1.0f, 0.0f));
-    costLabel->setPosition(at(autoPanel, 0.7f, 0.04f));
+    costLabel->setPosition(popupkit::At(autoPanel, 0.7f, 0.04f));
     autoPanel->addChild(costLabel);
 
     eng::MenuItemSprite* play = button("common/play.webp", kPlay, "play", eng::Size(300, 100));
     play->setPressedTint(kTint200);
-    play->setPosition(at(popup, 0.5f, 0.13f));
+    play->setPosition(popupkit::At(popup, 0.5f, 0.13f));
     eng::MenuItemSprite* close = button("common/close.webp", kClose, "close", eng::Size(80, 80));
     close->setPressedTint(kTint200);
     close->setPosition(popup->getContentSize().width - 0.5f * close->getContentSize().width,

@@ -23,9 +23,6 @@ bool SpecialPopup::init() {
 
 void SpecialPopup::UISet() {
     const eng::Size win = popupkit::WinSize();
-    auto at = [](const eng::Node* parent, float fx, float fy) {
-        return eng::Vec2(fx * parent->getContentSize().width, fy * parent->getContentSize().height);
-    };
     auto onPress = [this](eng::MenuItem* sender) { MenuUICallBack(sender); };
     addChild(popupkit::Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, "bgWall", "bgBreak"));
 
@@ -39,17 +36,17 @@ void SpecialPopup::UISet() {
     eng::Label* priceLabel = eng::Label::createWithSystemFont(price.empty() ? "BUY" : price, "Helvetica", 55);
     priceLabel->setName("price");
     priceLabel->setColor(eng::Color3B::WHITE);
-    priceLabel->setPosition(at(buy, 0.5f, 0.5f));
+    priceLabel->setPosition(popupkit::At(buy, 0.5f, 0.5f));
     buy->addChild(priceLabel);
     eng::Menu* buyMenu = eng::Menu::create({buy});
     buyMenu->setName("buyMenu");
-    buyMenu->setPosition(at(offer, 0.5f, 0.145f));
+    buyMenu->setPosition(popupkit::At(offer, 0.5f, 0.145f));
     offer->addChild(buyMenu);
 
     eng::MenuItemSprite* close = popupkit::Button("common/close.webp", kClose, "close", eng::Size(80, 80), onPress);
     eng::Menu* closeMenu = eng::Menu::create({close});
     closeMenu->setName("closeMenu");
-    closeMenu->setPosition(at(offer, 0.96f, 0.99f));
+    closeMenu->setPosition(popupkit::At(offer, 0.96f, 0.99f));
     offer->addChild(closeMenu);
 }
 

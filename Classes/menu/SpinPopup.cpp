@@ -88,9 +88,6 @@ bool SpinPopup::init() {
 void SpinPopup::UISet() {
     const eng::Size win = popupkit::WinSize();
     auto onPress = [this](eng::MenuItem* sender) { MenuUICallback(sender); };
-    auto at = [](const eng::Node* parent, float fx, float fy) {
-        return eng::Vec2(fx * parent->getContentSize().width, fy * parent->getContentSize().height);
-    };
     auto ownMenu = [&](eng::MenuItemSprite* item, const eng::Vec2& pos) {
         eng::Menu* menu = eng::Menu::create({item});
         menu->setName(item->getName());
@@ -113,38 +110,38 @@ void SpinPopup::UISet() {
 
     wheel = popupkit::Picture("spin/spin.webp", eng::Size(520, 520));
     wheel->setName("wheel");
-    wheel->setPosition(at(panel, 0.5f, 0.58f));
+    wheel->setPosition(popupkit::At(panel, 0.5f, 0.58f));
     const int pending = hDatahandler::GetData()->GetSpinGetItemKind();
     wheel->setRotation(pending >= 1 && pending <= 8 ? static_cast<float>(PrizeAngle(pending)) : 0.0f);
     panel->addChild(wheel);
     eng::Sprite* frame = popupkit::Picture("spin/spin_fram.webp", eng::Size(560, 560));
-    frame->setPosition(at(panel, 0.5f, 0.58f));
+    frame->setPosition(popupkit::At(panel, 0.5f, 0.58f));
     panel->addChild(frame);
     eng::Sprite* light1 = popupkit::Picture("spin/spin_light1.webp", eng::Size(560, 560));
     light1->setName("spinLight1");
-    light1->setPosition(at(panel, 0.5f, 0.58f));
+    light1->setPosition(popupkit::At(panel, 0.5f, 0.58f));
     panel->addChild(light1);
     eng::Sprite* light2 = popupkit::Picture("spin/spin_light2.webp", eng::Size(560, 560));
     light2->setName("spinLight2");
-    light2->setPosition(at(panel, 0.5f, 0.58f));
+    light2->setPosition(popupkit::At(panel, 0.5f, 0.58f));
     panel->addChild(light2);
 
     stopButton = popupkit::Button("spin/stop.webp", kStop, "stop", eng::Size(260, 100), onPress);
     stopButton->setVisible(false);
-    ownMenu(stopButton, at(panel, 0.5f, 0.12f));
+    ownMenu(stopButton, popupkit::At(panel, 0.5f, 0.12f));
     startButton = popupkit::Button("spin/start.webp", kStart, "start", eng::Size(260, 100), onPress);
     startButton->setVisible(false);
-    ownMenu(startButton, at(panel, 0.5f, 0.12f));
+    ownMenu(startButton, popupkit::At(panel, 0.5f, 0.12f));
 
     timePanel = popupkit::Picture("spin/time.webp", eng::Size(260, 100));
     timePanel->setName("time");
-    timePanel->setPosition(at(panel, 0.5f, 0.12f));
+    timePanel->setPosition(popupkit::At(panel, 0.5f, 0.12f));
     timePanel->setVisible(false);
     panel->addChild(timePanel);
     timeLabel = eng::Label::createWithTTF("", "fonts/arial.ttf", 40);
     timeLabel->setName("timeLabel");
     timeLabel->setColor(eng::Color3B::WHITE);
-    timeLabel->setPosition(at(timePanel, 0.5f, 0.5f));
+    timeLabel->setPosition(popupkit::At(timePanel, 0.5f, 0.5f));
     timePanel->addChild(timeLabel);
     ShowCountDown(minutesLeft, secondsLeft);
 
