@@ -48,18 +48,9 @@ void ContinueGoldBuyPopup::UISet() {
 
     addChild(popupkit::Veil(win, eng::Vec2(0.5f * w, 0.5f * h), 190, "bgWall", ""));
 
-    eng::Sprite* frame = popupkit::Picture("common/popup.webp", eng::Size(640, 560));
-    frame->setName("bg");
-    frame->setPosition(0.5f * w, 0.4f * h);
-    addChild(frame);
+    eng::Sprite* frame = popupkit::AddPanel(this, 0.4f * h);
     const eng::Size fs = frame->getContentSize();
-
-    eng::Sprite* titleBar = popupkit::Picture("common/popup_title.webp", eng::Size(560, 90));
-    titleBar->setPosition(0.5f * fs.width, 0.87f * fs.height);
-    frame->addChild(titleBar);
-    eng::Sprite* title = popupkit::Picture("continue/continue.webp", eng::Size(300, 60));
-    title->setPosition(0.5f * titleBar->getContentSize().width, 0.5f * titleBar->getContentSize().height);
-    titleBar->addChild(title);
+    popupkit::AddTitleBar(frame, "continue/continue.webp", 0.87f, eng::Size(560, 90));
 
     eng::Label* text = eng::Label::createWithSystemFont(bridge->transLanguage(eTransLanguageKind_NeedGold),
                                                        "Helvetica", 45);

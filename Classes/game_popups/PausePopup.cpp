@@ -34,10 +34,7 @@ void PausePopup::PopUpUISet() {
     const eng::Size win = popupkit::WinSize();
     addChild(popupkit::Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, "", "bgBreak"));
 
-    eng::Sprite* frame = popupkit::Picture("common/popup.webp", eng::Size(640, 560));
-    frame->setName("bg");
-    frame->setPosition(0.5f * win.width, 0.3f * win.height);
-    addChild(frame);
+    eng::Sprite* frame = popupkit::AddPanel(this, 0.3f * win.height);
     const eng::Size fs = frame->getContentSize();
 
     auto onPress = [this](eng::MenuItem* sender) { ButtonCallBack(sender); };

@@ -43,15 +43,31 @@ eng::Vec2 At(const eng::Node* parent, float fx, float fy) {
     return eng::Vec2(fx * s.width, fy * s.height);
 }
 
+eng::Sprite* AddPanel(eng::Node* layer, float y) {
+    eng::Sprite* panel = Picture("common/popup.webp", eng::Size(640, 560));
+    panel->setName("bg");
+    panel->setPosition(0.5f * WinSize().width, y);
+    layer->addChild(panel);
+    return panel;
+}
+
+eng::Sprite* AddTitleBar(eng::Node* panel, const std::string& titleFile, float fy, const eng::Size& barFallback,
+                         int z) {
+    eng::Sprite* bar = Picture("common/popup_title.webp", barFallback);
+    bar->setPosition(At(panel, 0.5f, fy));
+    panel->addChild(bar, z);
+    eng::Sprite* title = Picture(titleFile, eng::Size(300, 60));
+    title->setPosition(At(bar, 0.5f, 0.5f));
+    bar->addChild(title);
+    return bar;
+}
+
 eng::Sprite* AddQuestion(eng::Node* layer, const Question& question, eng::MenuCallback onPress) {
     const eng::Size win = WinSize();
     layer->addChild(Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, question.wallName,
                          question.menuName));
 
-    eng::Sprite* panel = Picture("common/popup.webp", eng::Size(640, 560));
-    panel->setName("bg");
-    panel->setPosition(0.5f * win.width, question.panelY);
-    layer->addChild(panel);
+    eng::Sprite* panel = AddPanel(layer, question.panelY);
     const eng::Size ps = panel->getContentSize();
 
     eng::Label* text = eng::Label::createWithSystemFont(question.text, "Helvetica", 30);

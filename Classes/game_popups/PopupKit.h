@@ -43,6 +43,16 @@ eng::Size WinSize();
 // corner: where a child stands in the parent's own co-ordinates.
 eng::Vec2 At(const eng::Node* parent, float fx, float fy);
 
+// The popup panel "common/popup.webp" (named "bg"), added to `layer` centred
+// across it at height `y`.
+eng::Sprite* AddPanel(eng::Node* layer, float y);
+
+// The title bar "common/popup_title.webp" added to `panel` (at `z`) at
+// fractions (0.5, fy) of its size, with the title picture `titleFile` at the
+// bar's centre; returns the bar.
+eng::Sprite* AddTitleBar(eng::Node* panel, const std::string& titleFile, float fy, const eng::Size& barFallback,
+                         int z = 0);
+
 // The common build of the yes-or-no questions (the exit question, the
 // not-enough-gold and not-enough-tickets questions, the give-up and the
 // store-review questions): a veil over the whole screen, the panel with one

@@ -43,17 +43,8 @@ void EverydayPopup::UISet() {
     const eng::Size win = popupkit::WinSize();
     addChild(popupkit::Veil(win, eng::Vec2(0.5f * win.width, 0.5f * win.height), 190, "bgWall", "bgBreak"));
 
-    eng::Sprite* panel = popupkit::Picture("common/popup.webp", eng::Size(640, 560));
-    panel->setName("bg");
-    panel->setPosition(0.5f * win.width, 0.45f * win.height);
-    addChild(panel);
-
-    eng::Sprite* titleBar = popupkit::Picture("common/popup_title.webp", eng::Size(400, 90));
-    titleBar->setPosition(popupkit::At(panel, 0.5f, 0.87f));
-    panel->addChild(titleBar, 1);
-    eng::Sprite* title = popupkit::Picture("etc/everyday.webp", eng::Size(300, 60));
-    title->setPosition(popupkit::At(titleBar, 0.5f, 0.5f));
-    titleBar->addChild(title);
+    eng::Sprite* panel = popupkit::AddPanel(this, 0.45f * win.height);
+    popupkit::AddTitleBar(panel, "etc/everyday.webp", 0.87f, eng::Size(400, 90), 1);
 
     eng::Sprite* shine1 = popupkit::Picture("etc/shine_blue.webp", eng::Size(300, 300));
     shine1->setName("shine1");

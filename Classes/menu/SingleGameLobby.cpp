@@ -98,12 +98,7 @@ void SingleGameLobby::UISet() {
     popup->setPosition(0.5f * win.width, 0.5f * win.height);
     addChild(popup, 0);
 
-    eng::Sprite* titleBar = popupkit::Picture("common/popup_title.webp", eng::Size(400, 90));
-    titleBar->setPosition(popupkit::At(popup, 0.5f, 0.905f));
-    popup->addChild(titleBar);
-    eng::Sprite* title = popupkit::Picture("auto/autoplay.webp", eng::Size(300, 60));
-    title->setPosition(popupkit::At(titleBar, 0.5f, 0.5f));
-    titleBar->addChild(title);
+    popupkit::AddTitleBar(popup, "auto/autoplay.webp", 0.905f, eng::Size(400, 90));
 
     eng::MenuItemSprite* gold = button("common/gold.webp", kGold, "gold", eng::Size(250, 70));
     gold->setPosition(popupkit::At(popup, 0.5f, 0.79f));
