@@ -12,12 +12,6 @@
 
 namespace {
 constexpr int kOwnFlag = ePriorityScene_GiveupPopup;
-
-void HideAdverts() {
-    hNetworkMessage* bridge = hNetworkMessage::GetData();
-    bridge->JniMessage(JNI_HIDE_POPUP_AD, 0);
-    bridge->JniMessage(JNI_HIDE_BANNER, 0);
-}
 }  // namespace
 
 GiveupPopup* GiveupPopup::create() { return eng::makeRef<GiveupPopup>(); }
@@ -69,7 +63,7 @@ void GiveupPopup::GiveUpSingleGame() {
     // The game went on behind the pause menu: automatic cards may have earned
     // since the results were stored when it opened. Store them again now.
     if (InGame* game = dynamic_cast<InGame*>(getParent())) game->StoreGameResults();
-    HideAdverts();
+    popupkit::HideAdverts();
     if (eng::Scene* result = ResultScene::scene()) eng::Engine::instance().replaceScene(result);
 }
 
@@ -82,7 +76,7 @@ void GiveupPopup::GiveUpMatch() {
     // go with them are dropped together, so no later match starts on them.
     bridge->messageQueue.clear();
     bridge->matchingIdx.clear();
-    HideAdverts();
+    popupkit::HideAdverts();
     data->SetIsRoomExit(true);
     if (eng::Scene* result = MultiResultScene::scene()) eng::Engine::instance().replaceScene(result);
 }
@@ -104,6 +98,6 @@ void GiveupPopup::BackKeyReleased() {
     eng::RefPtr<eng::Node> keep(this);
     answered = true;
     popupkit::Click();
-    HideAdverts();
+    popupkit::HideAdverts();
     BackToPauseMenu();
 }

@@ -11,12 +11,6 @@
 
 namespace {
 constexpr int kOwnFlag = ePriorityScene_PausePopup;
-
-void HideAdverts() {
-    hNetworkMessage* bridge = hNetworkMessage::GetData();
-    bridge->JniMessage(JNI_HIDE_POPUP_AD, 0);
-    bridge->JniMessage(JNI_HIDE_BANNER, 0);
-}
 }  // namespace
 
 PausePopup* PausePopup::create() { return eng::makeRef<PausePopup>(); }
@@ -68,7 +62,7 @@ void PausePopup::ButtonCallBack(eng::MenuItem* sender) {
     case kContinue:
         closed = true;
         popupkit::ReleaseBackKey(kOwnFlag);
-        HideAdverts();
+        popupkit::HideAdverts();
         removeFromParent();
         break;
     case kSound: {
@@ -105,6 +99,6 @@ void PausePopup::BackKeyReleased() {
     eng::RefPtr<eng::Node> keep(this);
     closed = true;
     popupkit::Click();
-    HideAdverts();
+    popupkit::HideAdverts();
     removeFromParent();
 }

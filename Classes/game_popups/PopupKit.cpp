@@ -1,6 +1,7 @@
 #include "game_popups/PopupKit.h"
 
 #include "core/hDatahandler.h"
+#include "core/hNetworkMessage.h"
 #include "core/hSound.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -119,6 +120,12 @@ void ListenBackKey(eng::Node* node, std::function<void()> onBack) {
         if (key == eng::KeyCode::Back) fn();
     };
     node->addKeyListener(listener);
+}
+
+void HideAdverts() {
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+    bridge->JniMessage(JNI_HIDE_POPUP_AD, 0);
+    bridge->JniMessage(JNI_HIDE_BANNER, 0);
 }
 
 void Click() { hSound::getInstance()->Sound_Effect(kClickSound); }

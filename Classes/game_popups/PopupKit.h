@@ -96,6 +96,10 @@ bool ClaimBackKey(int own);
 // Calls `onBack` on every release of the Android back key while `node` runs.
 void ListenBackKey(eng::Node* node, std::function<void()> onBack);
 
+// Hides the popup advert and the banner: the pause menus and the give-up
+// question leave play (or go on to a result) without them.
+void HideAdverts();
+
 // The click every popup press plays.
 void Click();
 constexpr const char* kClickSound = "sound/ogg/bingo_01.ogg";
