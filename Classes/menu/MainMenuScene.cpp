@@ -826,13 +826,7 @@ void MainMenuScene::MenuUICallback(eng::MenuItem* sender) {
         break;
     case kExit:
         if (data->GetIsPopUp()) break;
-        data->SetIsPopUp(true);
-        if (EndGamePopup* exitQuestion = EndGamePopup::create()) {
-            addChild(exitQuestion, 0, "EndGamePopup");
-        } else {
-            eng::log("MainMenuScene: the exit question could not be made");
-            data->SetIsPopUp(false);
-        }
+        OpenExitQuestion();
         break;
     case kGdpr:
         AddPopup(OptionGdprPopup::create(), 5, "OptionGdprPopup");
@@ -857,6 +851,11 @@ void MainMenuScene::BackKeyReleased() {
             schedule("GoogleUIAppear", [this](float dt) { GoogleUIAppear(dt); }, kSlideTick);
         return;
     }
+    OpenExitQuestion();
+}
+
+void MainMenuScene::OpenExitQuestion() {
+    hDatahandler* data = hDatahandler::GetData();
     data->SetIsPopUp(true);
     if (EndGamePopup* exitQuestion = EndGamePopup::create()) {
         addChild(exitQuestion, 0, "EndGamePopup");

@@ -111,6 +111,9 @@ private:
     void ClosePanelByDim();
     void GoToShop(int tab, bool resetBack);
     void AddPopup(eng::Node* popup, int z, const char* what);
+    // Sets IsPopUp and lays the exit question over the menu (IsPopUp cleared
+    // again when the question cannot be made).
+    void OpenExitQuestion();
 
     eng::Sprite* menuBg = nullptr;
     eng::Menu* playCardMenus[9] = {};   // 1 to 8
