@@ -75,6 +75,32 @@ eng::Menu* AddInOwnMenu(eng::Node* parent, eng::MenuItem* item, const eng::Vec2&
     return menu;
 }
 
+// A slide panel waiting off one edge of `bg`: the slide picture, as an entry
+// without action named `itemName`, in a window-sized menu named `menuName`
+// (added to `bg` at z 2), and on it a node named `panelName` of the picture's
+// size that holds the panel's buttons. Returns the menu; `panel` receives the
+// node.
+eng::Menu* AddSlidePanel(eng::Node* bg, const eng::Size& win, bool offRight, const char* itemName,
+                         const char* menuName, const char* panelName, eng::Node*& panel) {
+    eng::MenuItemSprite* slide =
+        eng::MenuItemSprite::create(popupkit::Picture("menu_main/slide.webp", eng::Size(360, 1280)), nullptr);
+    slide->setName(itemName);
+    eng::Menu* menu = eng::Menu::create({slide});
+    menu->setName(menuName);
+    menu->setContentSize(win);
+    const eng::Size ps = slide->getContentSize();
+    const float x = offRight ? bg->getContentSize().width + 0.5f * ps.width + 5 : -0.5f * ps.width - 5;
+    menu->setPosition(x, 0.5f * ps.height);
+    bg->addChild(menu, 2);
+
+    panel = eng::Node::create();
+    panel->setName(panelName);
+    panel->setContentSize(ps);
+    panel->setPosition(-0.5f * ps.width, -0.5f * ps.height);
+    menu->addChild(panel);
+    return menu;
+}
+
 eng::MenuItemSprite* StateItem(const std::string& file, const eng::Size& fallback) {
     return eng::MenuItemSprite::create(popupkit::Picture(file, fallback), nullptr);
 }
@@ -423,21 +449,9 @@ void MainMenuScene::MainMenuUISetting() {
 
     // The option panel, off the right edge.
     {
-        eng::MenuItemSprite* slide =
-            eng::MenuItemSprite::create(popupkit::Picture("menu_main/slide.webp", eng::Size(360, 1280)), nullptr);
-        slide->setName("optionbgiItem");
-        optionBG = eng::Menu::create({slide});
-        optionBG->setName("optionBG");
-        optionBG->setContentSize(win);
-        const eng::Size ps = slide->getContentSize();
-        optionBG->setPosition(W + 0.5f * ps.width + 5, 0.5f * ps.height);
-        menuBg->addChild(optionBG, 2);
-
-        eng::Node* panel = eng::Node::create();
-        panel->setName("optionPanel");
-        panel->setContentSize(ps);
-        panel->setPosition(-0.5f * ps.width, -0.5f * ps.height);
-        optionBG->addChild(panel);
+        eng::Node* panel = nullptr;
+        optionBG = AddSlidePanel(menuBg, win, true, "optionbgiItem", "optionBG", "optionPanel", panel);
+        const eng::Size ps = panel->getContentSize();
 
         eng::MenuItemSprite* own =
             MakeButton("menu_main/top_option.webp", kOption, "optionButton", topButton, onPress, true);
@@ -488,21 +502,9 @@ void MainMenuScene::MainMenuUISetting() {
 
     // The game-service panel, off the left edge.
     {
-        eng::MenuItemSprite* slide =
-            eng::MenuItemSprite::create(popupkit::Picture("menu_main/slide.webp", eng::Size(360, 1280)), nullptr);
-        slide->setName("googlebgiItem");
-        googleBG = eng::Menu::create({slide});
-        googleBG->setName("googleBG");
-        googleBG->setContentSize(win);
-        const eng::Size ps = slide->getContentSize();
-        googleBG->setPosition(-0.5f * ps.width - 5, 0.5f * ps.height);
-        menuBg->addChild(googleBG, 2);
-
-        eng::Node* panel = eng::Node::create();
-        panel->setName("googlePanel");
-        panel->setContentSize(ps);
-        panel->setPosition(-0.5f * ps.width, -0.5f * ps.height);
-        googleBG->addChild(panel);
+        eng::Node* panel = nullptr;
+        googleBG = AddSlidePanel(menuBg, win, false, "googlebgiItem", "googleBG", "googlePanel", panel);
+        const eng::Size ps = panel->getContentSize();
 
         eng::MenuItemSprite* own =
             MakeButton("menu_main/top_google.webp", kGameService, "googleButton", topButton, onPress, true);
