@@ -3,9 +3,7 @@
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
 #include "game_popups/PopupKit.h"
-#include "services/MoreManager.h"
 #include "services/MoreScene.h"
 
 namespace {
@@ -61,14 +59,7 @@ void EndGamePopup::MenuUICallBack(eng::MenuItem* sender) {
         answered = true;
         popupkit::ReleaseBackKey(kOwnFlag);
         Close();
-        if (MoreManager::getInstance()->isMoreViewOk()) {
-            if (eng::Scene* more = MoreScene::scene()) {
-                eng::Engine::instance().replaceScene(more);
-                break;
-            }
-            eng::log("EndGamePopup: the more-games screen could not be made, the Java part's page instead");
-        }
-        hNetworkMessage::GetData()->JniMessage(JNI_MORE_GAMES, 0);
+        MoreScene::Open("EndGamePopup");
         break;
     default:
         break;

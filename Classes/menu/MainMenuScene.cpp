@@ -28,7 +28,6 @@
 #include "services/CrossManager.h"
 #include "services/CrossPopup.h"
 #include "services/GdprManager.h"
-#include "services/MoreManager.h"
 #include "services/MoreScene.h"
 #include "services/OptionGdprPopup.h"
 #include "shop/ShopScene.h"
@@ -769,16 +768,7 @@ void MainMenuScene::MenuUICallback(eng::MenuItem* sender) {
     case kGameService: OpenOrClosePanel(false); break;
     case kAchievements:
     case kSlideAchievements: bridge->JniMessage(JNI_SHOW_ACHIEVEMENTS, 0); break;
-    case kMoreGames:
-        if (MoreManager::getInstance()->isMoreViewOk()) {
-            if (eng::Scene* more = MoreScene::scene()) {
-                eng::Engine::instance().replaceScene(more);
-                break;
-            }
-            eng::log("MainMenuScene: the more-games screen could not be made, the Java part's page instead");
-        }
-        bridge->JniMessage(JNI_MORE_GAMES, 0);
-        break;
+    case kMoreGames: MoreScene::Open("MainMenuScene"); break;
     case kLeaderboard:
     case kSlideLeaderboard: bridge->JniMessage(JNI_SHOW_LEADERBOARD, 0); break;
     case kFacebook: bridge->JniMessage(JNI_OPEN_FACEBOOK, 0); break;

@@ -59,6 +59,17 @@ eng::Scene* MoreScene::scene() {
     return scene;
 }
 
+void MoreScene::Open(const char* who) {
+    if (MoreManager::getInstance()->isMoreViewOk()) {
+        if (eng::Scene* more = scene()) {
+            eng::Engine::instance().replaceScene(more);
+            return;
+        }
+        eng::log("%s: the more-games screen could not be made, the Java part's page instead", who);
+    }
+    hNetworkMessage::GetData()->JniMessage(JNI_MORE_GAMES, 0);
+}
+
 bool MoreScene::init() {
     if (!eng::Layer::init()) return false;
     MoreManager* more = MoreManager::getInstance();

@@ -22,6 +22,10 @@ public:
     // cannot be built (the feed is not ready).
     static eng::Scene* scene();
     ENG_CREATE_FUNC(MoreScene);
+    // A more-games button's road: this screen in place of the running one
+    // when the feed is ready and the screen can be built, otherwise the Java
+    // part's own more-games page. `who` names the caller in the log.
+    static void Open(const char* who);
 
     bool init() override;
     void onEnter() override;
