@@ -354,18 +354,8 @@ void ResultScene::GoToShop(int tab) {
     // back to a screen that only shows the same outcome. The shop opens on
     // the tab ShopKind names when it is made, so the tab and the way back are
     // set first.
-    hDatahandler* data = hDatahandler::GetData();
-    const auto previousKind = data->GetShopKind();
-    const auto previousBack = data->GetBackSceneKind();
-    data->SetShopKind(tab);
-    data->SetBackSceneKind(ePriorityScene_ResultScene);
-    eng::Scene* shop = ShopScene::scene();
-    if (!shop) {
-        eng::log("ResultScene: the shop could not be made, staying");
-        data->SetShopKind(previousKind);
-        data->SetBackSceneKind(previousBack);
-        return;
-    }
+    eng::Scene* shop = ShopScene::SceneOn(tab, ePriorityScene_ResultScene, "ResultScene");
+    if (!shop) return;
     leaving = true;
     eng::Engine::instance().replaceScene(shop);
 }

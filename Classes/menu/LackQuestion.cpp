@@ -4,7 +4,6 @@
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
 #include "engine/Engine.h"
-#include "engine/Log.h"
 #include "game_popups/PopupKit.h"
 #include "shop/ShopScene.h"
 
@@ -36,14 +35,8 @@ void LackQuestion::UICallBack(eng::MenuItem* sender) {
     switch (sender->getUserData()) {
     case kYes: {
         // The opener has set where the shop returns to.
-        const int previousKind = data->GetShopKind();
-        data->SetShopKind(kind.shopTab);
-        eng::Scene* shop = ShopScene::scene();
-        if (!shop) {
-            eng::log("%s: the shop could not be made, staying", kind.who);
-            data->SetShopKind(previousKind);
-            return;
-        }
+        eng::Scene* shop = ShopScene::SceneOn(kind.shopTab, data->GetBackSceneKind(), kind.who);
+        if (!shop) return;
         answered = true;
         data->SetIsPopUp(false);
         eng::Engine::instance().replaceScene(shop);

@@ -707,18 +707,10 @@ void MainMenuScene::ClosePanelByDim() {
 // --- the buttons -----------------------------------------------------------------
 
 void MainMenuScene::GoToShop(int tab, bool resetBack) {
-    hDatahandler* data = hDatahandler::GetData();
-    const int previousKind = data->GetShopKind();
-    const e_PriorityScene previousBack = data->GetBackSceneKind();
-    if (resetBack) data->SetBackSceneKind(ePriorityScene_MainMenuScene);
-    data->SetShopKind(tab);
-    eng::Scene* shop = ShopScene::scene();
-    if (!shop) {
-        eng::log("MainMenuScene: the shop could not be made, staying");
-        data->SetShopKind(previousKind);
-        data->SetBackSceneKind(previousBack);
-        return;
-    }
+    const e_PriorityScene back =
+        resetBack ? ePriorityScene_MainMenuScene : hDatahandler::GetData()->GetBackSceneKind();
+    eng::Scene* shop = ShopScene::SceneOn(tab, back, "MainMenuScene");
+    if (!shop) return;
     eng::Engine::instance().replaceScene(shop);
 }
 

@@ -277,20 +277,10 @@ void SingleGameLobby::Play() {
 }
 
 void SingleGameLobby::GoToShop() {
-    hDatahandler* data = hDatahandler::GetData();
-    const int previousKind = data->GetShopKind();
-    const e_PriorityScene previousBack = data->GetBackSceneKind();
-    data->SetShopKind(eTapKind_Gold);
-    data->SetBackSceneKind(ePriorityScene_SingleGameLobby);
-    eng::Scene* shop = ShopScene::scene();
-    if (!shop) {
-        eng::log("SingleGameLobby: the shop could not be made, staying");
-        data->SetShopKind(previousKind);
-        data->SetBackSceneKind(previousBack);
-        return;
-    }
+    eng::Scene* shop = ShopScene::SceneOn(eTapKind_Gold, ePriorityScene_SingleGameLobby, "SingleGameLobby");
+    if (!shop) return;
     leaving = true;
-    data->SetIsPopUp(false);
+    hDatahandler::GetData()->SetIsPopUp(false);
     removeChildByName("bgBreak");
     eng::Engine::instance().replaceScene(shop);
 }

@@ -110,6 +110,21 @@ eng::Scene* ShopScene::scene() {
     return scene;
 }
 
+eng::Scene* ShopScene::SceneOn(int tab, e_PriorityScene back, const char* who) {
+    hDatahandler* data = hDatahandler::GetData();
+    const int previousKind = data->GetShopKind();
+    const e_PriorityScene previousBack = data->GetBackSceneKind();
+    data->SetShopKind(tab);
+    data->SetBackSceneKind(back);
+    eng::Scene* shop = scene();
+    if (!shop) {
+        eng::log("%s: the shop could not be made, staying", who);
+        data->SetShopKind(previousKind);
+        data->SetBackSceneKind(previousBack);
+    }
+    return shop;
+}
+
 ShopScene* ShopScene::create() { return eng::makeRef<ShopScene>(); }
 
 bool ShopScene::init() {

@@ -17,6 +17,7 @@
 // are texture windows moved over one strip picture per reel.
 #include <string>
 
+#include "core/GameTypes.h"
 #include "engine/Geometry.h"
 #include "engine/Scene.h"
 
@@ -62,6 +63,11 @@ public:
     static constexpr int kReels = 6;
 
     static eng::Scene* scene();
+    // The trip to the shop: ShopKind := `tab` and BackSceneKind := `back`
+    // (the shop reads both as it is made), then the shop's scene. When it
+    // cannot be made both are put back as they were, the failure is logged
+    // under `who`, and the answer is null: the caller stays.
+    static eng::Scene* SceneOn(int tab, e_PriorityScene back, const char* who);
     static ShopScene* create();
     bool init() override;
 
