@@ -22,19 +22,11 @@ bool GdprAppExitPopup::init() {
 }
 
 void GdprAppExitPopup::UISet() {
-    addChild(gdprboard::Shield(eng::Color3B(0, 0, 0), 255, "backdrop"), 0);
     eng::Sprite* board = gdprboard::AddBoard(this);
-    const eng::Size b = board->getContentSize();
-    auto handler = [this](eng::MenuItem* sender) { BtListener(sender); };
-
     gdprboard::AddTitle(board, "gdpr/title_notice.webp", 0.5f);
     gdprboard::AddText(board, "gdpr/content_notice.webp");
-    gdprboard::AddButton(board, "buttons", "gdpr/learnmore.webp", eng::Size(160, 50), kTagLearnMore, "learnMore",
-                         eng::Vec2(0.85f * b.width, 0.43f * b.height), handler);
-    gdprboard::AddButton(board, "buttons", "gdpr/bt_yes.webp", eng::Size(260, 90), kTagYes, "yes",
-                         eng::Vec2(0.26f * b.width, 0.19f * b.height), handler);
-    gdprboard::AddButton(board, "buttons", "gdpr/bt_no.webp", eng::Size(260, 90), kTagNo, "no",
-                         eng::Vec2(0.74f * b.width, 0.19f * b.height), handler);
+    gdprboard::AddAnswers(board, kTagLearnMore, {"gdpr/bt_yes.webp", kTagYes, "yes"}, {"gdpr/bt_no.webp", kTagNo, "no"},
+                          [this](eng::MenuItem* sender) { BtListener(sender); });
 }
 
 void GdprAppExitPopup::BtListener(eng::MenuItem* sender) {

@@ -30,6 +30,7 @@ eng::Menu* Shield(const eng::Color3B& colour, unsigned char opacity, const std::
 }
 
 eng::Sprite* AddBoard(eng::Node* layer) {
+    layer->addChild(Shield(eng::Color3B(0, 0, 0), 255, "backdrop"), 0);
     const eng::Size win = eng::Engine::instance().getVisibleSize();
     eng::Sprite* board = Picture("gdpr/board.webp", eng::Size(640, 900));
     board->setPosition(win.width / 2, win.height / 2);
@@ -68,6 +69,17 @@ void AddText(eng::Sprite* board, const std::string& file) {
     eng::Sprite* text = Picture(file, eng::Size(560, 400));
     text->setPosition(0.5f * b.width, 0.6f * b.height);
     board->addChild(text, 0, "text");
+}
+
+void AddAnswers(eng::Sprite* board, int learnMoreTag, const Answer& left, const Answer& right,
+                const eng::MenuCallback& callback) {
+    const eng::Size b = board->getContentSize();
+    AddButton(board, "buttons", "gdpr/learnmore.webp", eng::Size(160, 50), learnMoreTag, "learnMore",
+              eng::Vec2(0.85f * b.width, 0.43f * b.height), callback);
+    AddButton(board, "buttons", left.file, eng::Size(260, 90), left.tag, left.name,
+              eng::Vec2(0.26f * b.width, 0.19f * b.height), callback);
+    AddButton(board, "buttons", right.file, eng::Size(260, 90), right.tag, right.name,
+              eng::Vec2(0.74f * b.width, 0.19f * b.height), callback);
 }
 
 }  // namespace gdprboard

@@ -20,7 +20,8 @@ namespace gdprboard {
 // without action inside a menu at the window centre: it swallows every touch.
 eng::Menu* Shield(const eng::Color3B& colour, unsigned char opacity, const std::string& name);
 
-// The board "gdpr/board.webp" centred on the window, added to `layer` as "board".
+// The opaque black backdrop (a Shield named "backdrop", z 0) and the board
+// "gdpr/board.webp" centred on the window, added to `layer` as "board".
 eng::Sprite* AddBoard(eng::Node* layer);
 
 // The title picture at (x fraction of the board's width, board height - 1.4 x
@@ -35,5 +36,16 @@ eng::MenuItemSprite* AddButton(eng::Sprite* board, const std::string& menuName, 
 
 // The text picture at (0.5 w, 0.6 h), added as "text".
 void AddText(eng::Sprite* board, const std::string& file);
+
+// One answer button at the board's foot.
+struct Answer {
+    const char* file;
+    int tag;
+    const char* name;
+};
+// The learn-more button (tag `learnMoreTag`, named "learnMore") and below it
+// the two answers, left and right, all in the board's menu "buttons".
+void AddAnswers(eng::Sprite* board, int learnMoreTag, const Answer& left, const Answer& right,
+                const eng::MenuCallback& callback);
 
 }  // namespace gdprboard

@@ -21,7 +21,6 @@ bool OptionGdprPopup::init() {
 }
 
 void OptionGdprPopup::UISet() {
-    addChild(gdprboard::Shield(eng::Color3B(0, 0, 0), 255, "backdrop"), 0);
     eng::Sprite* board = gdprboard::AddBoard(this);
     const eng::Size b = board->getContentSize();
     auto handler = [this](eng::MenuItem* sender) { BtListener(sender); };
@@ -30,12 +29,8 @@ void OptionGdprPopup::UISet() {
     gdprboard::AddButton(board, "menu", "gdpr/bt_close.webp", eng::Size(60, 60), kTagAgree, "close",
                          eng::Vec2(0.9f * b.width, titleY), handler);
     gdprboard::AddText(board, "gdpr/content_gdpr.webp");
-    gdprboard::AddButton(board, "buttons", "gdpr/learnmore.webp", eng::Size(160, 50), kTagLearnMore, "learnMore",
-                         eng::Vec2(0.85f * b.width, 0.43f * b.height), handler);
-    gdprboard::AddButton(board, "buttons", "gdpr/bt_agree_b.webp", eng::Size(260, 90), kTagAgree, "agree",
-                         eng::Vec2(0.26f * b.width, 0.19f * b.height), handler);
-    gdprboard::AddButton(board, "buttons", "gdpr/bt_disagree.webp", eng::Size(260, 90), kTagDisagree, "disagree",
-                         eng::Vec2(0.74f * b.width, 0.19f * b.height), handler);
+    gdprboard::AddAnswers(board, kTagLearnMore, {"gdpr/bt_agree_b.webp", kTagAgree, "agree"},
+                          {"gdpr/bt_disagree.webp", kTagDisagree, "disagree"}, handler);
 }
 
 void OptionGdprPopup::BtListener(eng::MenuItem* sender) {
