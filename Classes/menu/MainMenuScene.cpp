@@ -100,6 +100,17 @@ eng::Menu* AddSlidePanel(eng::Node* bg, const eng::Size& win, bool offRight, con
     return menu;
 }
 
+// A counter's figure, named "count", right-aligned at `fx` of the counter
+// button's width.
+eng::Label* AddCount(eng::MenuItemSprite* counter, const std::string& text, float fx) {
+    eng::Label* label = eng::Label::createWithTTF(text, "fonts/arial.ttf", 35);
+    label->setName("count");
+    label->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
+    label->setPosition(At(counter, fx, 0.5f));
+    counter->addChild(label);
+    return label;
+}
+
 eng::MenuItemSprite* StateItem(const std::string& file, const eng::Size& fallback) {
     return eng::MenuItemSprite::create(popupkit::Picture(file, fallback), nullptr);
 }
@@ -366,29 +377,17 @@ void MainMenuScene::MainMenuUISetting() {
     eng::MenuItemSprite* gold = MakeButton("common/gold.webp", kGoldCounter, "goldButton", goldFallback, onPress);
     const float counterY = -0.7f * gold->getContentSize().height;
     AddInOwnMenu(top, gold, eng::Vec2(0.2f * W, counterY), 0);
-    goldCountLabel = eng::Label::createWithTTF(saved->commaNumberFunc(data->GetGold()), "fonts/arial.ttf", 35);
-    goldCountLabel->setName("count");
-    goldCountLabel->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
-    goldCountLabel->setPosition(At(gold, 0.75f, 0.5f));
-    gold->addChild(goldCountLabel);
+    goldCountLabel = AddCount(gold, saved->commaNumberFunc(data->GetGold()), 0.75f);
 
     eng::MenuItemSprite* ticket =
         MakeButton("common/ticket.webp", kTicketCounter, "ticketButton", goldFallback, onPress);
     AddInOwnMenu(top, ticket, eng::Vec2(0.575f * W, counterY), 0);
-    ticketCountLabel = eng::Label::createWithTTF(saved->commaNumberFunc(data->GetTicket()), "fonts/arial.ttf", 35);
-    ticketCountLabel->setName("count");
-    ticketCountLabel->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
-    ticketCountLabel->setPosition(At(ticket, 0.7f, 0.5f));
-    ticket->addChild(ticketCountLabel);
+    ticketCountLabel = AddCount(ticket, saved->commaNumberFunc(data->GetTicket()), 0.7f);
 
     eng::MenuItemSprite* power =
         MakeButton("menu_main/power.webp", kPowerCounter, "powerButton", eng::Size(160, 70), onPress);
     AddInOwnMenu(top, power, eng::Vec2(0.87f * W, counterY), 0);
-    itemCountLabel = eng::Label::createWithTTF("", "fonts/arial.ttf", 35);
-    itemCountLabel->setName("count");
-    itemCountLabel->setAnchorPoint(eng::Vec2(1.0f, 0.5f));
-    itemCountLabel->setPosition(At(power, 0.6f, 0.5f));
-    power->addChild(itemCountLabel);
+    itemCountLabel = AddCount(power, "", 0.6f);
     RedrawCounters();
 
     // Two rows of four cards; the number on a card is the number of cards of
