@@ -26,15 +26,15 @@ bool GiveupPopup::init() {
 }
 
 void GiveupPopup::UISet() {
-    popupkit::Question spec;
-    spec.wallName = "";
-    spec.menuName = "";
-    spec.panelY = 0.3f * popupkit::WinSize().height;
-    spec.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_GiveUpGame);
-    spec.align = eng::TextHAlign::Left;
-    spec.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f}, {"common/no.webp", kNo, "no", 0.17f, 0.2f}};
-    spec.buttonFallback = eng::Size(200, 90);
-    popupkit::AddQuestion(this, spec, [this](eng::MenuItem* sender) { UICallBack(sender); });
+    popupkit::Question question;
+    question.wallName = "";
+    question.menuName = "";
+    question.panelY = 0.3f * popupkit::WinSize().height;
+    question.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_GiveUpGame);
+    question.align = eng::TextHAlign::Left;
+    question.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f}, {"common/no.webp", kNo, "no", 0.17f, 0.2f}};
+    question.buttonFallback = eng::Size(200, 90);
+    popupkit::AddQuestion(this, question, [this](eng::MenuItem* sender) { UICallBack(sender); });
 }
 
 void GiveupPopup::UICallBack(eng::MenuItem* sender) {

@@ -22,16 +22,16 @@ bool EndGamePopup::init() {
 }
 
 void EndGamePopup::UISet() {
-    popupkit::Question spec;
-    spec.wallName = "bgWall";
-    spec.menuName = "bgBreak";
-    spec.panelY = 0.3f * popupkit::WinSize().height;
-    spec.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_GameEnd);
-    spec.align = eng::TextHAlign::Left;
-    spec.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f},
+    popupkit::Question question;
+    question.wallName = "bgWall";
+    question.menuName = "bgBreak";
+    question.panelY = 0.3f * popupkit::WinSize().height;
+    question.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_GameEnd);
+    question.align = eng::TextHAlign::Left;
+    question.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f},
                     {"common/no.webp", kNo, "no", 0.17f, 0.2f},
                     {"common/more.webp", kMore, "more", 0.5f, 0.2f}};
-    popupkit::AddQuestion(this, spec, [this](eng::MenuItem* sender) { MenuUICallBack(sender); });
+    popupkit::AddQuestion(this, question, [this](eng::MenuItem* sender) { MenuUICallBack(sender); });
 }
 
 void EndGamePopup::Close() {

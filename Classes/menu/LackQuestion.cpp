@@ -17,14 +17,14 @@ bool LackQuestion::init() {
 }
 
 void LackQuestion::UISet() {
-    popupkit::Question spec;
-    spec.wallName = "bgWall";
-    spec.menuName = "bgBreak";
-    spec.panelY = 0.3f * popupkit::WinSize().height;
-    spec.text = hNetworkMessage::GetData()->transLanguage(kind.text);
-    spec.align = eng::TextHAlign::Center;
-    spec.buttons = {{"common/yes.webp", kYes, "yes", 0.8f, 0.2f}, {"common/no.webp", kNo, "no", 0.2f, 0.2f}};
-    popupkit::AddQuestion(this, spec, [this](eng::MenuItem* sender) { UICallBack(sender); });
+    popupkit::Question question;
+    question.wallName = "bgWall";
+    question.menuName = "bgBreak";
+    question.panelY = 0.3f * popupkit::WinSize().height;
+    question.text = hNetworkMessage::GetData()->transLanguage(kind.text);
+    question.align = eng::TextHAlign::Center;
+    question.buttons = {{"common/yes.webp", kYes, "yes", 0.8f, 0.2f}, {"common/no.webp", kNo, "no", 0.2f, 0.2f}};
+    popupkit::AddQuestion(this, question, [this](eng::MenuItem* sender) { UICallBack(sender); });
 }
 
 void LackQuestion::UICallBack(eng::MenuItem* sender) {

@@ -32,15 +32,15 @@ bool ReviewPopup::init() {
 }
 
 void ReviewPopup::UISet() {
-    popupkit::Question spec;
-    spec.wallName = "";
-    spec.menuName = "blackWall";
-    spec.panelY = 0.4f * popupkit::WinSize().height;
-    spec.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_Review);
-    spec.align = eng::TextHAlign::Left;
-    spec.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f}, {"common/no.webp", kNo, "no", 0.17f, 0.2f}};
-    spec.buttonFallback = eng::Size(200, 90);
-    popupkit::AddQuestion(this, spec, [this](eng::MenuItem* sender) { UICallBack(sender); });
+    popupkit::Question question;
+    question.wallName = "";
+    question.menuName = "blackWall";
+    question.panelY = 0.4f * popupkit::WinSize().height;
+    question.text = hNetworkMessage::GetData()->transLanguage(eTransLanguageKind_Review);
+    question.align = eng::TextHAlign::Left;
+    question.buttons = {{"common/yes.webp", kYes, "yes", 0.83f, 0.2f}, {"common/no.webp", kNo, "no", 0.17f, 0.2f}};
+    question.buttonFallback = eng::Size(200, 90);
+    popupkit::AddQuestion(this, question, [this](eng::MenuItem* sender) { UICallBack(sender); });
 }
 
 void ReviewPopup::UICallBack(eng::MenuItem* sender) {
