@@ -5,13 +5,11 @@
 
 #include "engine/Random.h"
 #include "game/BingoLines.h"
+#include "game/GameState.h"
 #include "game/ItemBundleRules.h"
 #include "game/PowerItemRules.h"
 
-int MatchRules::LetterOf(int number) {
-    if (number < 1 || number > 75) return 0;
-    return (number - 1) / 15 + 1;
-}
+int MatchRules::LetterOf(int number) { return GameState::LetterOf(number); }
 
 void MatchRules::MakeCard(tagPlateNumber (&plate)[kCells]) {
     std::vector<int> pools[5];

@@ -15,7 +15,8 @@ public:
     static constexpr int kFirstRow = 1;        // the rows a match may use
     static constexpr int kLastRow = 60;
 
-    // The letter of a ball: 1 B (1-15), 2 I, 3 N, 4 G, 5 O (61-75); 0 outside 1 to 75.
+    // The letter of a ball, as in the single-player game (GameState::LetterOf):
+    // 1 B (1-15), 2 I, 3 N, 4 G, 5 O (61-75); 0 outside 1 to 75.
     static int LetterOf(int number);
 
     // Fills the card: cell i takes a number of column i % 5 (15c+1 to 15c+15)
