@@ -53,19 +53,6 @@ std::string adKey(const char* format, int n) {
     return key;
 }
 
-// A country list is in force unless it is empty, "empty" or "all".
-bool inForce(const std::string& list) {
-    return !list.empty() && !promokit::IEquals(list, kEmpty) && !promokit::IEquals(list, "all");
-}
-
-bool listHas(const std::string& list, const std::string& country) {
-    std::vector<std::string> codes;
-    CrossManager::parse(codes, list, '|');
-    for (const std::string& code : codes)
-        if (promokit::SameCountry(country, code)) return true;
-    return false;
-}
-
 bool countryMissing(const std::string& country) { return country.empty() || promokit::IEquals(country, "null"); }
 
 // A query value as it may stand in an address: everything but the unreserved
@@ -184,15 +171,11 @@ void CrossManager::setCrossJson(const std::string& text) {
     }
 
     const std::string appId = getAID();
-    if (!deny.empty() && !promokit::IEquals(deny, kEmpty)) {
-        std::vector<std::string> denied;
-        parse(denied, deny, '|');
-        for (const std::string& id : denied)
-            if (promokit::IEquals(id, appId)) return;
-    }
+    if (promokit::Denies(deny, appId)) return;
     if (!isPushCross && !playCountGateOpen(startPlayCount, execPlayCount)) return;
 
-    const std::string country = getCountry();
+    // A country the device did not tell is "" or "null".
+    const std::string country = countryMissing(getCountry()) ? "" : getCountry();
     const std::string sizeKey = getCrossSize();
     const std::string osKey = getCrossOs();
     int n = 0;
@@ -206,13 +189,8 @@ void CrossManager::setCrossJson(const std::string& text) {
             eng::log("CrossManager: push feed item of an unexpected shape, skipped");
             continue;
         }
-        if (countryMissing(country) && (inForce(allow) || inForce(denyCountries))) continue;
+        if (!promokit::CountryAdmits(allow, denyCountries, country)) continue;
         if (promokit::IEquals(package, appId)) continue;
-        if (inForce(allow)) {
-            if (!listHas(allow, country)) continue;
-        } else if (inForce(denyCountries)) {
-            if (listHas(denyCountries, country)) continue;
-        }
         if (!cdnEnable || promokit::IEquals(address, kEmpty) || promokit::IEquals(package, kEmpty)) continue;
         registerAd(n, address, package);
         ++n;
@@ -343,16 +321,7 @@ void CrossManager::setCDNCrossSkipPlayCnt(int count) { putInt(kSkipCntKey, count
 bool CrossManager::iequals(const std::string& a, const std::string& b) { return promokit::IEquals(a, b); }
 
 void CrossManager::parse(std::vector<std::string>& out, const std::string& text, char delimiter) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find(delimiter, start);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(start));
-            break;
-        }
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    promokit::Split(out, text, delimiter);
 }
 
 std::string CrossManager::cachePath(const std::string& address) { return promokit::CachePath(address); }

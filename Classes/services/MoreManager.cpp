@@ -19,19 +19,6 @@ const char* const kEmpty = "empty";
 unsigned s_serial = 0;
 unsigned s_liveSerial = 0;  // the serial of the instance alive now (0: none)
 
-// A country list is given when it is neither "empty" nor "all" nor empty.
-bool given(const std::string& list) {
-    return !list.empty() && !promokit::IEquals(list, kEmpty) && !promokit::IEquals(list, "all");
-}
-
-bool listHas(const std::string& list, const std::string& country) {
-    std::vector<std::string> codes;
-    MoreManager::parse(codes, list, '|');
-    for (const std::string& code : codes)
-        if (promokit::SameCountry(country, code)) return true;
-    return false;
-}
-
 // Deletes a cached picture that does not load, so the next set-up fetches it again.
 void dropCacheFile(const std::string& path) {
     const std::string dir = eng::Files::instance().writablePath();
@@ -158,12 +145,7 @@ void MoreManager::setMoreJson(const std::string& text) {
         return;
     }
 
-    if (!deny.empty() && !promokit::IEquals(deny, kEmpty)) {
-        std::vector<std::string> denied;
-        parse(denied, deny, '|');
-        for (const std::string& id : denied)
-            if (promokit::IEquals(id, appId)) return;
-    }
+    if (promokit::Denies(deny, appId)) return;
     rate = static_cast<short>(feedRate);
 
     for (int n = 0; n < kMoreSkinCount; ++n) {
@@ -186,15 +168,8 @@ void MoreManager::setMoreJson(const std::string& text) {
             continue;
         }
         if (promokit::IEquals(package, kEmpty) || promokit::IEquals(image, kEmpty)) continue;
-        const bool allowGiven = given(allow);
-        const bool denyGiven = given(denyCountries);
-        if (country.empty() && (allowGiven || denyGiven)) continue;
+        if (!promokit::CountryAdmits(allow, denyCountries, country)) continue;
         if (promokit::IEquals(package, appId)) continue;
-        if (allowGiven) {
-            if (!listHas(allow, country)) continue;
-        } else if (denyGiven) {
-            if (listHas(denyCountries, country)) continue;
-        }
         _IconInfo icon;
         icon.package = package;
         const std::string full = image + imgExt;
@@ -348,16 +323,7 @@ void MoreManager::getIconlist(_IconInfo icons[kMoreIconCount], _MoreEtcImgInfo& 
 bool MoreManager::iequals(const std::string& a, const std::string& b) { return promokit::IEquals(a, b); }
 
 void MoreManager::parse(std::vector<std::string>& out, const std::string& text, char delimiter) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find(delimiter, start);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(start));
-            break;
-        }
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    promokit::Split(out, text, delimiter);
 }
 
 bool MoreManager::is_exist_file(const std::string& path) { return promokit::IsCached(path); }

@@ -89,6 +89,52 @@ bool SameCountry(const std::string& country, const std::string& code) {
     return IEquals(country.substr(0, 2), code.substr(0, 2));
 }
 
+void Split(std::vector<std::string>& out, const std::string& text, char delimiter) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(delimiter, start);
+        if (end == std::string::npos) {
+            out.push_back(text.substr(start));
+            break;
+        }
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+bool Denies(const std::string& denyList, const std::string& appId) {
+    if (denyList.empty() || IEquals(denyList, "empty")) return false;
+    std::vector<std::string> denied;
+    Split(denied, denyList, '|');
+    for (const std::string& id : denied)
+        if (IEquals(id, appId)) return true;
+    return false;
+}
+
+namespace {
+
+// A country list is in force unless it is empty, "empty" or "all".
+bool inForce(const std::string& list) { return !list.empty() && !IEquals(list, "empty") && !IEquals(list, "all"); }
+
+bool listHas(const std::string& list, const std::string& country) {
+    std::vector<std::string> codes;
+    Split(codes, list, '|');
+    for (const std::string& code : codes)
+        if (SameCountry(country, code)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool CountryAdmits(const std::string& allow, const std::string& deny, const std::string& country) {
+    const bool allowInForce = inForce(allow);
+    const bool denyInForce = inForce(deny);
+    if (country.empty() && (allowInForce || denyInForce)) return false;
+    if (allowInForce) return listHas(allow, country);
+    if (denyInForce) return !listHas(deny, country);
+    return true;
+}
+
 std::string CacheName(const std::string& address) {
     const std::size_t slash = address.rfind('/');
     std::string name = slash == std::string::npos ? address : address.substr(slash + 1);

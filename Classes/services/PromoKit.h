@@ -27,6 +27,19 @@ bool IEquals(const std::string& a, const std::string& b);
 // equal without regard to case (a country code against a list item).
 bool SameCountry(const std::string& country, const std::string& code);
 
+// Appends the pieces of `text` between `delimiter`s to `out`: an empty text
+// gives none, two delimiters in a row an empty piece, a trailing one no piece.
+void Split(std::vector<std::string>& out, const std::string& text, char delimiter);
+// A feed's "DENY_APPID" list (ids between "|"; "" or "empty" for none) names
+// `appId`, without regard to case.
+bool Denies(const std::string& denyList, const std::string& appId);
+// Whether an entry with the country lists `allow` and `deny` (codes between
+// "|"; "", "empty" or "all" for no list) may be shown in `country`, "" when
+// the country is not known: with neither list, yes; with one but no country,
+// no; with an allow list, when it holds the country; else when the deny list
+// does not.
+bool CountryAdmits(const std::string& allow, const std::string& deny, const std::string& country);
+
 // The cache file name of a picture address: the text after its last "/" (the
 // whole address when it has none). Empty when that name cannot be a cache
 // file: empty, "." or "..", or a name the game keeps its own data under.
