@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <type_traits>
 
 #include "core/hDatahandler.h"
@@ -160,16 +161,51 @@ bool requestUpload(Bridge* bridge, const std::string& path) {
     }
 }
 
-// The bytes of an asset table, or nothing when it is missing.
-bool readAsset(const char* name, std::vector<std::uint8_t>& out) {
+// The player's name and first day, read alike from the saved game and from
+// the cloud copy.
+void readNameAndFirstDay(const eng::PlistDict& dict, hDatahandler* data) {
+    std::string text;
+    if (entry(dict, "eDataKind_Name", text)) data->SetPlayerName(text);
+    if (entry(dict, "eDataKind_FirstDay", text)) {
+        int y, m, d;
+        splitDate(text, y, m, d);
+        data->SetfirstYear(y);
+        data->SetfirstMonth(m);
+        data->SetfirstDay(d);
+    }
+}
+
+// The bytes of an asset table, or nothing when it is missing (logged under
+// the table's name).
+bool readAsset(const char* name, const char* table, std::vector<std::uint8_t>& out) {
     eng::Files& files = eng::Files::instance();
     std::string path = files.fullPath(name);
-    if (path.empty()) return false;
-    auto bytes = files.readBytes(path);
-    if (!bytes) return false;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (!path.empty()) bytes = files.readBytes(path);
+    if (!bytes) {
+        eng::log("%s is not exist", table);
+        return false;
+    }
     out = std::move(*bytes);
     return true;
 }
+
+// The line a table reader is on, and its faults: only the first fault of a
+// line is logged, so one broken line gives one log line.
+struct TableLines {
+    const char* table;
+    int line = 1;
+    bool logged = false;
+
+    void skip(const char* why) {
+        if (!logged) eng::log("%s line %d: %s, skipped", table, line, why);
+        logged = true;
+    }
+    void next() {
+        ++line;
+        logged = false;
+    }
+};
 
 }  // namespace
 
@@ -409,14 +445,7 @@ void hDataManager::GameDataLoad() {
     if (entryHolding(dict, "eDataKind_RandomMaching", n)) data->SetRandomMaching(n);
     if (entryHolding(dict, "eDataKind_RandomMachingDouble", n)) data->SetRandomMachingDoubleitem(n);
     if (entryHolding(dict, "eDataKind_SuccessBingoItem", n)) data->SetSuccessBingoItem(n);
-    if (entry(dict, "eDataKind_Name", text)) data->SetPlayerName(text);
-    if (entry(dict, "eDataKind_FirstDay", text)) {
-        int y, m, d;
-        splitDate(text, y, m, d);
-        data->SetfirstYear(y);
-        data->SetfirstMonth(m);
-        data->SetfirstDay(d);
-    }
+    readNameAndFirstDay(dict, data);
     if (entryInt(dict, "eDataKind_PlayCount", n)) data->SetTotalPlayCount(n);
     if (entryInt(dict, "eDataKind_ChampionCount", n)) data->SetChampionCount(n);
     if (entryInt(dict, "eDataKind_bingoSuccessCount", n)) data->SetbingoSuccessCount(n);
@@ -440,7 +469,6 @@ void hDataManager::LoadSnapShotData() {
     isSaving.held_ = true;
     hDatahandler* data = hDatahandler::GetData();
     int n = 0;
-    std::string text;
 
     if (entryInt(dict, "eDataKind_Gold", n)) {
         eng::log("mylog_recevGoldData : %d", n);
@@ -466,14 +494,7 @@ void hDataManager::LoadSnapShotData() {
 
     if (entryInt(dict, "eDataKind_Exp", n) && n >= data->GetExp()) data->SetExp(n);
 
-    if (entry(dict, "eDataKind_Name", text)) data->SetPlayerName(text);
-    if (entry(dict, "eDataKind_FirstDay", text)) {
-        int y, m, d;
-        splitDate(text, y, m, d);
-        data->SetfirstYear(y);
-        data->SetfirstMonth(m);
-        data->SetfirstDay(d);
-    }
+    readNameAndFirstDay(dict, data);
 
     // The statistics travel together, and only with a play count at least as high.
     if (entryInt(dict, "eDataKind_PlayCount", n) && n >= data->GetTotalPlayCount()) {
@@ -551,27 +572,18 @@ constexpr int kMaxBingosAtOneBall = 99;
 
 void hDataManager::LoadBingosLeftData() {
     std::vector<std::uint8_t> bytes;
-    if (!readAsset("bingosleftdb.csv", bytes)) {
-        eng::log("BingosLeftDB is not exist");
-        return;
-    }
+    if (!readAsset("bingosleftdb.csv", "BingosLeftDB", bytes)) return;
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const char* const end = p + bytes.size();
     int column = 0;
     int row = -1;         // the row of this line; -1 until a valid index is read
-    int line = 1;
-    bool lineLogged = false;
-    auto skipLine = [&](const char* why) {
-        if (!lineLogged) eng::log("BingosLeftDB line %d: %s, skipped", line, why);
-        lineLogged = true;
-    };
+    TableLines lines{"BingosLeftDB"};
 
     while (p < end && *p != '\0') {
         if (*p == '\r') {
             column = 0;
             row = -1;
-            ++line;
-            lineLogged = false;
+            lines.next();
             ++p;
             if (p < end && *p == '\n') ++p;
             continue;
@@ -589,18 +601,18 @@ void hDataManager::LoadBingosLeftData() {
             case 0:
                 if (number < 0 || number >= static_cast<int>(leftBingos.size())) {
                     row = -1;
-                    skipLine("row index out of range");
+                    lines.skip("row index out of range");
                 } else {
                     row = number;
                 }
                 break;
             case 1:
                 if (row < 0) {
-                    skipLine("no valid row index");
+                    lines.skip("no valid row index");
                 } else if (number > kMaxBingosAtOneBall) {
                     // The callers draw a name for every bingo they take: a
                     // most in the millions would stall the game at that ball.
-                    eng::log("BingosLeftDB line %d: most %d above %d, read as %d", line, number,
+                    eng::log("BingosLeftDB line %d: most %d above %d, read as %d", lines.line, number,
                              kMaxBingosAtOneBall, kMaxBingosAtOneBall);
                     leftBingos[row].maxMinus = kMaxBingosAtOneBall;
                 } else {
@@ -608,13 +620,13 @@ void hDataManager::LoadBingosLeftData() {
                 }
                 break;
             case 2:
-                if (row < 0) skipLine("no valid row index");
+                if (row < 0) lines.skip("no valid row index");
                 else leftBingos[row].percent = number;
                 break;
             case 3:
                 break;  // not used
             default:
-                skipLine("fields after the fourth");
+                lines.skip("fields after the fourth");
                 break;
         }
         p = stop;
@@ -623,10 +635,7 @@ void hDataManager::LoadBingosLeftData() {
 
 void hDataManager::LoadNameData() {
     std::vector<std::uint8_t> bytes;
-    if (!readAsset("bingonamedb.csv", bytes)) {
-        eng::log("BingoNameDB is not exist");
-        return;
-    }
+    if (!readAsset("bingonamedb.csv", "BingoNameDB", bytes)) return;
     nameData.clear();
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const char* const end = p + bytes.size();
@@ -656,36 +665,28 @@ void hDataManager::LoadNameData() {
 
 void hDataManager::LoadBbobgiData() {
     std::vector<std::uint8_t> bytes;
-    if (!readAsset("bbobgidb.csv", bytes)) {
-        eng::log("BbobgiDB is not exist");
-        return;
-    }
+    if (!readAsset("bbobgidb.csv", "BbobgiDB", bytes)) return;
     bbobgiData.clear();
     const char* p = reinterpret_cast<const char*>(bytes.data());
     const char* const end = p + bytes.size();
     int column = 0;
-    int line = 1;
+    TableLines lines{"BbobgiDB"};
     int record = -1;     // the record this line started, -1 when none
-    bool lineLogged = false;
     bool inDigits = false;
     std::string digits;
 
-    auto skip = [&](const char* why) {
-        if (!lineLogged) eng::log("BbobgiDB line %d: %s, skipped", line, why);
-        lineLogged = true;
-    };
     // A "," or CR (or the end of the data) ends the digit field of this column.
     auto endField = [&]() {
         if (inDigits) {
             int number = leadingInt(digits);
             if (record < 0) {
-                skip("a number without its prize name");
+                lines.skip("a number without its prize name");
             } else if (column == 1) {
                 bbobgiData[record].amount = number;
             } else if (column == 2) {
                 bbobgiData[record].weight = number;
             } else {
-                skip("fields after the third");
+                lines.skip("fields after the third");
             }
         }
         digits.clear();
@@ -697,9 +698,8 @@ void hDataManager::LoadBbobgiData() {
         if (c == '\r') {
             endField();
             column = 0;
-            ++line;
+            lines.next();
             record = -1;
-            lineLogged = false;
             ++p;
             if (p < end && *p == '\n') ++p;
             continue;
@@ -728,7 +728,7 @@ void hDataManager::LoadBbobgiData() {
             continue;
         }
         // Anything else is not this table's data: keep what was read so far.
-        eng::log("BbobgiDB line %d: unexpected byte, reading stopped", line);
+        eng::log("BbobgiDB line %d: unexpected byte, reading stopped", lines.line);
         return;
     }
     endField();
@@ -736,29 +736,21 @@ void hDataManager::LoadBbobgiData() {
 
 void hDataManager::LoadMultiSystemNum() {
     std::vector<std::uint8_t> bytes;
-    if (!readAsset("multiSystemBall.csv", bytes)) {
-        eng::log("multiSystemBall is not exist");
-        return;
-    }
+    if (!readAsset("multiSystemBall.csv", "multiSystemBall", bytes)) return;
     const int rows = static_cast<int>(sizeof multiSystemBall / sizeof multiSystemBall[0]);
     const int cols = static_cast<int>(sizeof multiSystemBall[0] / sizeof multiSystemBall[0][0]);
     int column = 0;
     int row = 0;
     bool rowValid = false;
-    int line = 1;
-    bool lineLogged = false;
+    TableLines lines{"multiSystemBall"};
     std::string text;
 
-    auto skip = [&](const char* why) {
-        if (!lineLogged) eng::log("multiSystemBall line %d: %s, skipped", line, why);
-        lineLogged = true;
-    };
     auto store = [&]() {
         int number = leadingInt(text);
         text.clear();
         if (!rowValid) return;
         if (column - 1 >= cols) {
-            skip("numbers after the 75th");
+            lines.skip("numbers after the 75th");
             return;
         }
         multiSystemBall[row][column - 1] = number;
@@ -771,7 +763,7 @@ void hDataManager::LoadMultiSystemNum() {
                 row = leadingInt(text);
                 text.clear();
                 rowValid = row >= 0 && row < rows;
-                if (!rowValid) skip("row index out of range");
+                if (!rowValid) lines.skip("row index out of range");
                 column = 1;
             } else {
                 text.push_back(c);
@@ -786,8 +778,7 @@ void hDataManager::LoadMultiSystemNum() {
             column = 0;
             row = 0;
             rowValid = false;
-            ++line;
-            lineLogged = false;
+            lines.next();
         } else {
             text.push_back(c);
         }
