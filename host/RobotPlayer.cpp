@@ -64,15 +64,15 @@ eng::MenuItem* FindButton(eng::Node* root, const std::string& name, int id = -1)
 
 bool Shown(const eng::Node* node) { return node && node->isVisibleInTree(); }
 
-std::string Ball(int number) {
+}  // namespace
+
+std::string RobotPlayer::Ball(int number) {
     static const char letters[] = "BINGO";
     const int column = (number - 1) / 15;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%c-%d", column >= 0 && column < 5 ? letters[column] : '?', number);
     return buf;
 }
-
-}  // namespace
 
 int RobotPlayer::LobbyAutoPrice(int autoCards) {
     if (autoCards < 0) autoCards = 0;

@@ -87,6 +87,9 @@ public:
 
     // The gold price of `autoCards` automatic cards in the lobby.
     static int LobbyAutoPrice(int autoCards);
+    // A ball as the robot and the player program tell it: "B-12", "?" for
+    // the letter of a number outside 1 to 75.
+    static std::string Ball(int number);
 
 private:
     enum class Where { Unknown, Intro, MainMenu, Loading, Game, Result, PrizeDraw, Other };

@@ -44,6 +44,8 @@
 
 namespace {
 
+using bingo_host::RobotPlayer;
+
 // Ctrl-C ends the run after the current frame, with the summary and the
 // writable directory removed.
 volatile std::sig_atomic_t g_stop = 0;
@@ -148,14 +150,6 @@ std::string Money(long long v) {
     return v < 0 ? "-" + out : out;
 }
 
-std::string Ball(int number) {
-    static const char letters[] = "BINGO";
-    const int column = (number - 1) / 15;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%c-%d", column >= 0 && column < 5 ? letters[column] : '?', number);
-    return buf;
-}
-
 const char* ItemName(int kind) {
     switch (kind) {
     case 1: return "gold cell";
@@ -220,14 +214,14 @@ public:
         }
         case GameEventKind::BallDrawn:
             ++tally_.balls;
-            std::printf("%s ball %2d: %s\n", Stamp(e).c_str(), e.count, Ball(e.number).c_str());
+            std::printf("%s ball %2d: %s\n", Stamp(e).c_str(), e.count, RobotPlayer::Ball(e.number).c_str());
             break;
         case GameEventKind::DaubStarted:
             break;
         case GameEventKind::DaubMissed:
             ++tally_.misses;
             std::printf("%s   card %d: %s is not drawn - card blocked for a second\n", Stamp(e).c_str(), e.card + 1,
-                        Ball(e.number).c_str());
+                        RobotPlayer::Ball(e.number).c_str());
             break;
         case GameEventKind::DaubFinished: {
             ++tally_.daubs;
@@ -236,7 +230,7 @@ public:
             else if (e.value == 2) extra = " (+1 prize-draw card)";
             else if (e.value == 5) extra = " (instant bingo cell)";
             std::printf("%s   card %d: %s daubed, +%d gold%s, game gold %s\n", Stamp(e).c_str(), e.card + 1,
-                        Ball(e.number).c_str(), e.count, extra.c_str(), Money(e.total).c_str());
+                        RobotPlayer::Ball(e.number).c_str(), e.count, extra.c_str(), Money(e.total).c_str());
             break;
         }
         case GameEventKind::BingoTaken:
