@@ -220,8 +220,7 @@ void InGame::ItemFlourish() {
     for (int k = 0; k < kPlateCells; ++k) {
         const int kind = plateNumbers[currentPlate][k].itemKind;
         if (kind != eGameItemKind_Chip && kind != eGameItemKind_Bbobgi) continue;
-        Sprite* flash = Picture(kind == eGameItemKind_Chip ? "ingame/power_item02.webp"
-                                                           : "ingame/power_item04.webp");
+        Sprite* flash = Picture(PowerItemRules::FlashPicture(kind));
         if (!flash) continue;
         flash->setScale(1.5f);
         Add(card, flash, GameLayout::CellCentre(k), 2, Format("GetItem%d,%d", currentPlate, k));
@@ -494,11 +493,8 @@ void InGame::NumberSettingInBottom() {
         for (int k = 0; k < kPlateCells; ++k) {
             const tagPlateNumber& p = plateNumbers[c][k];
             const Vec2 at = GameLayout::CellCentre(k);
-            const char* item = p.itemKind == eGameItemKind_Chip               ? "ingame/power_item_use01.webp"
-                               : p.itemKind == eGameItemKind_Bbobgi           ? "ingame/power_item_use02.webp"
-                               : p.itemKind == eGameItemKind_SuccessBingoItem ? "ingame/power_item_use03.webp"
-                                                                              : nullptr;
-            if (item) Add(card, Picture(item), at, 0, Format("BlockItem%d,%d", c, k));
+            const std::string item = PowerItemRules::CellPicture(p.itemKind);
+            if (!item.empty()) Add(card, Picture(item), at, 0, Format("BlockItem%d,%d", c, k));
             if (p.isMaching) {
                 Add(card, Picture("ingame/power_item_use00.webp"), at, 1, Format("Bingomaching%d,%d", c, k));
                 continue;

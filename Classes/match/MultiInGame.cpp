@@ -132,24 +132,6 @@ const char* OfferName(int kind) {
     return "";
 }
 
-// What lies on a cell with an item, and the announcement of it.
-const char* CellItemPicture(int kind) {
-    switch (kind) {
-    case eGameItemKind_Chip: return "ingame/power_item_use01.webp";
-    case eGameItemKind_Bbobgi: return "ingame/power_item_use02.webp";
-    case eGameItemKind_SuccessBingoItem: return "ingame/power_item_use03.webp";
-    default: return "";
-    }
-}
-const char* AnnouncePicture(int kind) {
-    switch (kind) {
-    case eGameItemKind_Chip: return "ingame/power_item02.webp";
-    case eGameItemKind_Bbobgi: return "ingame/power_item04.webp";
-    case eGameItemKind_SuccessBingoItem: return "ingame/power_item03.webp";
-    default: return "";
-    }
-}
-
 bool ValidCell(int cell) { return cell >= 0 && cell < MatchRules::kCells; }
 
 }  // namespace
@@ -350,8 +332,10 @@ void MultiInGame::PlaceCellItem(int cell, int kind, float announceDelay) {
     if (!ValidCell(cell)) return;
     plate[cell].itemKind = kind;
     const Vec2 at = CellPosition(cell);
-    Add(this, Picture(CellItemPicture(kind)), at, 0, Numbered("item", cell));
-    if (Sprite* announce = Picture(AnnouncePicture(kind))) {
+    // What lies on a cell with an item, and the announcement of it: the
+    // item's pictures of the single-player game.
+    Add(this, Picture(PowerItemRules::CellPicture(kind)), at, 0, Numbered("item", cell));
+    if (Sprite* announce = Picture(PowerItemRules::FlashPicture(kind))) {
         announce->setScale(1.5f);
         Add(this, announce, at, 1, Numbered("itemAnnounce", cell));
         announce->runAction(eng::Sequence::create({announceDelay > 0 ? eng::DelayTime::create(announceDelay) : nullptr,
@@ -1128,7 +1112,7 @@ void MultiInGame::ItemMatchingFunc(int cell) {
         if (kind == eGameItemKind_Chip) inGameGold = MatchRules::Plus(inGameGold, kChipGold);
         else inGameBbobgiCard = MatchRules::Plus(inGameBbobgiCard, 1);
         SetVisible(getChildByName(Numbered("item", cell)), false);
-        if (Sprite* flash = Picture(AnnouncePicture(kind))) {
+        if (Sprite* flash = Picture(PowerItemRules::FlashPicture(kind))) {
             Add(this, flash, CellPosition(cell), 2, Numbered("appearItem", cell));
             flash->runAction(eng::Sequence::create({eng::ScaleBy::create(0.5, 1.5f), eng::FadeOut::create(0.3),
                                                     eng::DelayTime::create(0.2), eng::RemoveSelf::create()}));
