@@ -1,5 +1,8 @@
 #include "game/WinnersTicker.h"
 
+#include <cctype>
+
+#include "engine/Log.h"
 #include "engine/Random.h"
 
 namespace {
@@ -10,7 +13,15 @@ const char* const kFirstCountries[16] = {"us", "kr", "jp", "tw", "es", "ru", "pt
 const char* const kLaterCountries[16] = {"us", "kr", "jp", "tw", "es", "ru", "pt", "de",
                                          "fr", "cn", "it", "th", "mc", "vi", "in", "tr"};
 
-bool NationMissing(const std::string& nation) { return nation.empty() || nation == "zz"; }
+// The nation comes from the Java part and becomes part of a file name: only a
+// two-letter code names a flag; anything else counts as no country at all.
+bool NationMissing(const std::string& nation) {
+    if (nation.empty() || nation == "zz") return true;
+    const bool twoLetters = nation.size() == 2 && std::isalpha(static_cast<unsigned char>(nation[0])) &&
+                            std::isalpha(static_cast<unsigned char>(nation[1]));
+    if (!twoLetters) eng::log("WinnersTicker: nation of %zu bytes is not a country code, no flag of its own", nation.size());
+    return !twoLetters;
+}
 
 // Length of the UTF-8 character starting at text[i]: 1 for ASCII and for any
 // byte that does not start a well-formed sequence (so broken text still cuts

@@ -120,14 +120,15 @@ TEST(WinnersTicker, FlagsOfThePlayerAndOfSimulatedWinners) {
                              "fr", "cn", "it", "th", "id", "vi", "in", "tr"};
     const char* later[16] = {"us", "kr", "jp", "tw", "es", "ru", "pt", "de",
                              "fr", "cn", "it", "th", "mc", "vi", "in", "tr"};
-    for (const std::string nation : {"zz", "", "fr"}) {
+    // A nation that is not a two-letter code (it names a file) counts as none.
+    for (const std::string nation : {"zz", "", "fr", "../../bingoData", "k", "k1"}) {
         bool sawOwn = false, sawDrawn = false, sawMc = false;
         for (std::uint32_t seed = 1; seed <= 40; ++seed) {
             // The first winner, then four more, the third being the player.
             std::vector<std::string> expected;
             eng::seedRandomForTest(seed);
             for (int rank = 1; rank <= 5; ++rank) {
-                const bool unknown = nation == "zz" || nation.empty();
+                const bool unknown = nation == "zz" || nation.empty() || nation.size() != 2 || nation == "k1";
                 if (rank == 3) {
                     expected.push_back(unknown ? "us" : nation);
                     continue;
