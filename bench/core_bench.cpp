@@ -21,26 +21,13 @@
 #include "core/hDataManager.h"
 #include "engine/Settings.h"
 #include "support/GameHarness.h"
+#include "support/SampleSavedGame.h"
 
 namespace {
 
-const std::map<std::string, std::string> kSavedGame = {
-    {"eDataKind_SpinItemKind", "3"},     {"eDataKind_SpinState", "0"},
-    {"eDataKind_Exp", "1250"},           {"eDataKind_Gold", "48200"},
-    {"eDataKind_Ticket", "37"},          {"eDataKind_Chip", "4"},
-    {"eDataKind_Bbobgi", "2"},           {"eDataKind_RandomMaching", "6"},
-    {"eDataKind_RandomMachingDouble", "1"}, {"eDataKind_SuccessBingoItem", "0"},
-    {"eDataKind_Name", "Player417"},     {"eDataKind_FirstDay", "2024.1.14"},
-    {"eDataKind_PlayCount", "86"},       {"eDataKind_ChampionCount", "9"},
-    {"eDataKind_bingoSuccessCount", "131"}, {"eDataKind_TotalPlayCount_multi", "12"},
-    {"eDataKind_WinCount_multi", "5"},   {"eDataKind_PlayCard_Count", "344"},
-    {"eDataKind_IsAgree", "1"},          {"eDataKind_UseItemCount", "27"},
-    {"eDataKind_MultiTotalGetGold", "3400"}, {"eDataKind_MaxGold", "61000"},
-};
-
 // What a player who has played for a while has on disk.
 void returningPlayer(bingo_test::GameHarness& game) {
-    game.writePlistFile("bingoData.plist", kSavedGame);
+    game.writePlistFile("bingoData.plist", bingo_test::SampleSavedGame());
     eng::Settings& s = game.settings();
     s.setString("eDataKind_UUID", "6F1C2A40-DA1B-11EE-9A3C-0B5E7D2F4C81");
     s.setBool("isAppFirst", false);

@@ -14,23 +14,9 @@
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "support/FuzzSupport.h"
+#include "support/SampleSavedGame.h"
 
 namespace {
-
-// A player some weeks in, with every key of the file.
-const std::map<std::string, std::string> kLocalGame = {
-    {"eDataKind_SpinItemKind", "3"},     {"eDataKind_SpinState", "0"},
-    {"eDataKind_Exp", "1250"},           {"eDataKind_Gold", "48200"},
-    {"eDataKind_Ticket", "37"},          {"eDataKind_Chip", "4"},
-    {"eDataKind_Bbobgi", "2"},           {"eDataKind_RandomMaching", "6"},
-    {"eDataKind_RandomMachingDouble", "1"}, {"eDataKind_SuccessBingoItem", "0"},
-    {"eDataKind_Name", "Player417"},     {"eDataKind_FirstDay", "2024.1.14"},
-    {"eDataKind_PlayCount", "86"},       {"eDataKind_ChampionCount", "9"},
-    {"eDataKind_bingoSuccessCount", "131"}, {"eDataKind_TotalPlayCount_multi", "12"},
-    {"eDataKind_WinCount_multi", "5"},   {"eDataKind_PlayCard_Count", "344"},
-    {"eDataKind_IsAgree", "1"},          {"eDataKind_UseItemCount", "27"},
-    {"eDataKind_MultiTotalGetGold", "3400"}, {"eDataKind_MaxGold", "61000"},
-};
 
 }  // namespace
 
@@ -41,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     bingo_test::GameHarness game;
-    game.writePlistFile("bingoData.plist", kLocalGame);
+    game.writePlistFile("bingoData.plist", bingo_test::SampleSavedGame());
     hDataManager* saved = hDataManager::GetData();
     hNetworkMessage* bridge = hNetworkMessage::GetData();
     bridge->SetIsSignIn(true);
