@@ -130,7 +130,6 @@ private:
     double arrived_ = 0;       // when the current screen was first seen
 
     // The game in play.
-    const void* game_ = nullptr;        // identity of the game layer
     int lastBallIndex_ = -1;
     int lastBallNumber_ = 0;
     double noticeAt_ = -1;              // when the robot takes in the last ball
@@ -143,7 +142,6 @@ private:
     int bundleBuys_ = 0;
     int futileBingo_[8] = {};              // BINGO presses on a card that changed nothing
     bool resultLeft_ = false;
-    int resultsSeen_ = 0;
     int lobbyCards_ = 0;   // the game being set up in the lobby
     int lobbyAuto_ = 0;
 };
