@@ -79,7 +79,7 @@ JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneSuccessBingo(JNIEnv*, job
 }
 
 JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneGameEnd(JNIEnv*, jobject) {
-    OnEngine([](hNetworkMessage* net) { net->PushMessage(eMessageKind_GameEnd); });
+    OnEngine([](hNetworkMessage* net) { net->GameEndReceive(); });
 }
 
 JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneReMatch(JNIEnv*, jobject) {

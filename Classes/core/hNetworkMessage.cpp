@@ -2,6 +2,7 @@
 
 #include <uuid/uuid.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -95,6 +96,8 @@ bool hNetworkMessage::init() {
     CurrentVersion = 0;
     versionName.clear();
     IsPause = false;
+    IsWaitingForMatch = false;
+    IsOpponentGone = false;
 
     eng::Settings& settings = eng::Settings::instance();
     uuid = settings.getString(kInstallIdKey);
@@ -201,7 +204,30 @@ void hNetworkMessage::EnemyOrderReceive(bool first, const std::string& nation) {
     SetEnemyNation(nation);
 }
 
-void hNetworkMessage::PushMessage(e_MessageKind kind) { messageQueue.push_back(kind); }
+void hNetworkMessage::PushMessage(e_MessageKind kind) {
+    if (kind == eMessageKind_MatchingIdx) {
+        const auto marks = std::count(messageQueue.begin(), messageQueue.end(), eMessageKind_MatchingIdx);
+        // Without a cell of its own it would take the next mark's cell and
+        // shift every later mark by one.
+        if (static_cast<std::size_t>(marks) >= matchingIdx.size()) {
+            eng::log("mylog_MatchingIdx_without_cell");
+            return;
+        }
+    }
+    messageQueue.push_back(kind);
+}
+
+void hNetworkMessage::PopMessage() {
+    if (messageQueue.empty()) return;
+    const bool mark = messageQueue.front() == eMessageKind_MatchingIdx;
+    messageQueue.erase(messageQueue.begin());
+    if (mark && !matchingIdx.empty()) matchingIdx.erase(matchingIdx.begin());
+}
+
+void hNetworkMessage::ClearMessages() {
+    messageQueue.clear();
+    matchingIdx.clear();
+}
 
 void hNetworkMessage::StartCountReceive(int count) {
     StartCount = count;
@@ -233,13 +259,18 @@ void hNetworkMessage::ReMatchReceive() {
     PushMessage(eMessageKind_ReMatch);
 }
 
+void hNetworkMessage::GameEndReceive() {
+    IsOpponentGone = true;
+    PushMessage(eMessageKind_GameEnd);
+}
+
 void hNetworkMessage::InGamePauseReceive() { IsPause = true; }
 
 void hNetworkMessage::ReceiveGooglePlayMessage(const std::vector<std::uint8_t>& message) {
     if (message.empty()) return;
     switch (static_cast<char>(message[0])) {
     case JNI_BYTE_GAME_END:
-        PushMessage(eMessageKind_GameEnd);
+        GameEndReceive();
         break;
     case JNI_BYTE_LOAD_SAVED_GAME: {
         if (!hDatahandler::GetData()->IsMenuReached) break;
@@ -253,6 +284,15 @@ void hNetworkMessage::ReceiveGooglePlayMessage(const std::vector<std::uint8_t>& 
         break;
     }
     case JNI_BYTE_START_MATCH:
+        // Nobody asked for a match (or a match already took this request): a
+        // start now would replace whatever runs and take a stake nobody chose.
+        if (!IsWaitingForMatch) {
+            eng::log("mylog_StartMatch_while_not_waiting_ignored");
+            break;
+        }
+        IsWaitingForMatch = false;
+        IsOpponentGone = false;
+        ClearMessages();
         ScheduleMatchStart();
         break;
     default:

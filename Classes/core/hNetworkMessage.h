@@ -102,6 +102,13 @@ public:
     HNETWORK_VALUE(bool, EnemyRematch)
     HNETWORK_VALUE(float, CurrentVersion)
     HNETWORK_VALUE(bool, IsPause)
+    // This side has asked the Java part for a match (play, rematch, new match)
+    // and has neither started one nor walked away since: only then is a start
+    // report taken.
+    HNETWORK_VALUE(bool, IsWaitingForMatch)
+    // The Java part reported the opponent gone since the last start. Kept
+    // here because the event itself may be cleared before a result reads it.
+    HNETWORK_VALUE(bool, IsOpponentGone)
 
     // --- requests to the Java part (fire and forget) ---------------------------
     void JniMessage(int code, int value);
@@ -128,8 +135,11 @@ public:
     void StartCountReceive(int count);
     void SystemNumberReceive(int row);
     void MatchingIdxReceive(int cell);
-    void PushMessage(e_MessageKind kind);                 // append one match event
+    // Appends one match event. A MatchingIdx event goes in only behind its
+    // cell (MatchingIdxReceive); one without a cell is dropped with a log line.
+    void PushMessage(e_MessageKind kind);
     void ReMatchReceive();
+    void GameEndReceive();                                // the opponent has gone
     void InGamePauseReceive();
     void ReceiveIntMessage(char kind, int a, int b, int c);
     void RiceiveInappList(const std::string& list);
@@ -140,8 +150,16 @@ public:
     void LoadEndSaveStart();
     void LoadSuccess();
 
-    // The pending start of an online match ("s"): one at a time, run on the
-    // next frame whatever scene is running by then.
+    // The two match queues move together: every MatchingIdx event in
+    // messageQueue owns the cell at the same place among matchingIdx.
+    // Removes the front event, and its cell when it is a MatchingIdx.
+    void PopMessage();
+    void ClearMessages();
+
+    // The pending start of an online match ("s"): taken only while this side
+    // waits for a match (any other is logged and ignored), then one at a time,
+    // run on the next frame whatever scene is running by then. Taking it ends
+    // the waiting, empties both match queues and forgets a departed opponent.
     bool IsMatchStartPending() const;
     // Replaces the running scene with a new online match (the pending start's
     // target; the argument is ignored).
@@ -192,6 +210,8 @@ private:
     bool EnemyRematch = false;
     float CurrentVersion = 0;
     bool IsPause = false;
+    bool IsWaitingForMatch = false;
+    bool IsOpponentGone = false;
 };
 
 #undef HNETWORK_VALUE

@@ -7,6 +7,7 @@
 #include "game_popups/PausePopup.h"
 #include "game_popups/PopupKit.h"
 #include "game_popups/ResultScene.h"
+#include "match/MultiInGame.h"
 #include "match/MultiPausePopup.h"
 #include "match/MultiResultScene.h"
 
@@ -70,12 +71,18 @@ void GiveupPopup::GiveUpSingleGame() {
 void GiveupPopup::GiveUpMatch() {
     hDatahandler* data = hDatahandler::GetData();
     hNetworkMessage* bridge = hNetworkMessage::GetData();
+    MultiInGame* match = dynamic_cast<MultiInGame*>(getParent());
+    if (match && match->IsFinished()) {
+        // The end count has begun: the outcome stands, the question just closes.
+        removeFromParentAndCleanup(true);
+        return;
+    }
     bridge->JniMessage(JNI_MULTI_LEAVE_ROOM, 0);
     data->SetIsMultiWin(false);
+    if (match) match->ForfeitEarnings();
     // The match is over: its unhandled events and the opponent's cells that
     // go with them are dropped together, so no later match starts on them.
-    bridge->messageQueue.clear();
-    bridge->matchingIdx.clear();
+    bridge->ClearMessages();
     popupkit::HideAdverts();
     data->SetIsRoomExit(true);
     if (eng::Scene* result = MultiResultScene::scene()) eng::Engine::instance().replaceScene(result);

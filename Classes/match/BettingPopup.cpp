@@ -184,9 +184,11 @@ void BettingPopup::MenuUICallBack(eng::MenuItem* sender) {
             if (LackGoldPopup* question = LackGoldPopup::create()) addChild(question, 1, "LackGoldPopup");
             break;
         }
+        if (!MatchRules::DrawTableReady("BettingPopup")) break;
         data->SetBettingKind(static_cast<e_BettingKind>(stake));
         data->SetIsPopUp(false);
         hNetworkMessage::GetData()->JniMessage(JNI_QUICK_MATCH, 0);
+        hNetworkMessage::GetData()->SetIsWaitingForMatch(true);
         break;
     case kGoldShortcut:
         GoToShop(eTapKind_Gold);
@@ -228,6 +230,8 @@ void BettingPopup::GoToShop(int tab) {
 
 void BettingPopup::Close() {
     hDatahandler* data = hDatahandler::GetData();
+    // Whoever closes the popup no longer waits for the match it asked for.
+    hNetworkMessage::GetData()->SetIsWaitingForMatch(false);
     if (data->GetIsSlideMulti()) data->SetIsPopUp(false);
     // Removed from inside its own handler: the frame keeps it alive.
     removeFromParentAndCleanup(true);

@@ -3,6 +3,8 @@
 #include <climits>
 #include <vector>
 
+#include "core/hDataManager.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "game/BingoLines.h"
 #include "game/GameState.h"
@@ -71,9 +73,32 @@ std::string MatchRules::FlagPicture(const std::string& nation) {
 
 int MatchRules::WinPercent(int wins, int played) {
     if (played <= 0) return 0;
-    const float ratio = static_cast<float>(wins) / static_cast<float>(played) * 100.0f;
-    if (!(ratio > static_cast<float>(INT_MIN) && ratio < static_cast<float>(INT_MAX))) return 0;
-    return static_cast<int>(ratio);
+    // A single-precision quotient lands just under some exact percentages.
+    const long long rate = static_cast<long long>(wins) * 100 / played;
+    if (rate > INT_MAX) return INT_MAX;
+    if (rate < INT_MIN) return INT_MIN;
+    return static_cast<int>(rate);
+}
+
+int MatchRules::BadDrawRow(const int (&table)[kLastRow + 1][kBalls]) {
+    for (int row = kFirstRow; row <= kLastRow; ++row) {
+        bool seen[kBalls + 1] = {};
+        for (int number : table[row]) {
+            if (number < 1 || number > kBalls || seen[number]) return row;
+            seen[number] = true;
+        }
+    }
+    return 0;
+}
+
+bool MatchRules::DrawTableReady(const char* who) {
+    hDataManager* dm = hDataManager::GetData();
+    if (dm->multiSystemBall[1][1] == 0) dm->LoadMultiSystemNum();
+    const int bad = BadDrawRow(dm->multiSystemBall);
+    if (bad == 0) return true;
+    // Both phones would show balls that are missing, twice or not on any card.
+    eng::log("%s: draw-table row %d is not the numbers 1 to 75 each once, no match asked for", who, bad);
+    return false;
 }
 
 int MatchRules::BundleItemFor(int r) { return ItemBundleRules::KindFor(r); }

@@ -46,9 +46,16 @@ public:
     static std::string FlagPicture(const std::string& nation);
     static constexpr const char* kNoFlag = "nationflag/middle/none.png";
 
-    // The integer part of wins / played x 100 in single precision; 0 when
-    // nothing was played.
+    // The integer part of wins / played x 100, in whole numbers as the
+    // profile counts it (53 of 100 is 53); 0 when nothing was played.
     static int WinPercent(int wins, int played);
+
+    // The first row of 1 to 60 of the draw table that is not the numbers 1 to
+    // 75 each once, or 0 when every row a match may use is sound.
+    static int BadDrawRow(const int (&table)[kLastRow + 1][kBalls]);
+    // Whether matchmaking may be asked for: the draw table (loaded first when
+    // still empty) is sound. A refusal is logged with `who`.
+    static bool DrawTableReady(const char* who);
 
     // One item of a bought bundle: r (1 to 100) <= 20 RandomMaching, <= 40
     // Chip, <= 60 Bbobgi, <= 80 RandomMachingDouble, else SuccessBingo (the

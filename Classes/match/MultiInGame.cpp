@@ -18,10 +18,13 @@
 #include "engine/Sprite.h"
 #include "game/GameLayout.h"
 #include "game/PowerItemRules.h"
+#include "game_popups/GiveupPopup.h"
+#include "game_popups/PopupKit.h"
 #include "match/MatchRules.h"
 #include "match/MultiItemBuyPopup.h"
 #include "match/MultiPausePopup.h"
 #include "match/MultiResultScene.h"
+#include "menu/MainMenuScene.h"
 
 using eng::Node;
 using eng::Size;
@@ -158,6 +161,19 @@ bool MultiInGame::init() {
     hDataManager* dm = hDataManager::GetData();
     hNetworkMessage* net = hNetworkMessage::GetData();
 
+    // A shop trip between the request and the start can spend the stake:
+    // such a match is left at once, and nothing is taken.
+    const int stake = static_cast<int>(data->GetBettingKind());
+    if (data->GetGold() < stake) {
+        eng::log("MultiInGame: %d gold does not cover the stake of %d, leaving the match", data->GetGold(), stake);
+        shortOfGold = true;
+        net->JniMessage(JNI_MULTI_LEAVE_ROOM, 0);
+        scheduleOnce("LeaveShortOfGold", [](float) {
+            if (eng::Scene* hub = MainMenuScene::MainScene()) eng::Engine::instance().replaceScene(hub);
+        }, 0);
+        return true;
+    }
+
     eng::KeyListener* keys = eng::KeyListener::create();
     keys->onKeyReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
     addKeyListener(keys);
@@ -167,22 +183,22 @@ bool MultiInGame::init() {
     net->JniMessage(JNI_HIDE_BANNER, 0);
     net->JniMessage(JNI_HIDE_POPUP_AD, 0);
 
-    // The stake was tested by whoever asked for the match.
-    data->SetGold(MatchRules::Plus(data->GetGold(), -static_cast<int>(data->GetBettingKind())));
+    data->SetGold(MatchRules::Plus(data->GetGold(), -stake));
     dm->GameDataSave(eDataKind_Gold, data->GetGold(), true);
 
     isHost = net->GetIsFirst();
     data->SetIsRoomExit(false);
     data->SetIsMultiPlay(true);
     inGameBbobgiCard = data->GetInGameBbobgiCard();
+    carriedCards = inGameBbobgiCard;
 
     data->SetExp(MatchRules::Plus(data->GetExp(), kStartExp));
     dm->GameDataSave(eDataKind_Exp, data->GetExp(), true);
 
     // A departure left over from the previous match must not end this one.
-    std::vector<e_MessageKind>& queue = net->messageQueue;
+    const std::vector<e_MessageKind>& queue = net->messageQueue;
     if (!queue.empty() && (queue.front() == eMessageKind_GameEnd || queue.front() == eMessageKind_LeaveRoom)) {
-        queue.erase(queue.begin());
+        net->PopMessage();
     }
 
     for (tagPlateNumber& cell : plate) cell = tagPlateNumber();
@@ -351,32 +367,38 @@ int MultiInGame::GetShownCount() const {
 // --- the per-frame update and the events ------------------------------------------------
 
 void MultiInGame::update(float) {
-    std::vector<e_MessageKind>& queue = hNetworkMessage::GetData()->messageQueue;
-    if (!queue.empty()) {
-        const e_MessageKind kind = queue.front();
-        if (HandleEvent(kind)) {
-            std::vector<e_MessageKind>& after = hNetworkMessage::GetData()->messageQueue;
-            if (!after.empty()) after.erase(after.begin());
-            handledEvents.push_back(kind);
-        }
+    hNetworkMessage* net = hNetworkMessage::GetData();
+    if (!net->messageQueue.empty()) {
+        const e_MessageKind kind = net->messageQueue.front();
+        HandleEvent(kind);
+        // The event leaves with its cell.
+        net->PopMessage();
+        handledEvents.push_back(kind);
     }
     if (isAIMode && !isFinished) AIBingoTest();
 }
 
-bool MultiInGame::HandleEvent(e_MessageKind kind) {
+void MultiInGame::HandleEvent(e_MessageKind kind) {
     hNetworkMessage* net = hNetworkMessage::GetData();
     switch (kind) {
     case eMessageKind_StartCount:
-        StartCountRecieve();
-        break;
     case eMessageKind_SystemNumber:
-        MakeSystemNumber(net->GetSystemNumber());
+        // The host runs the count and draws the row itself; a peer that
+        // believes itself host too must not move them.
+        if (isHost) {
+            eng::log("MultiInGame: the host ignores a %s from the peer", kind == eMessageKind_StartCount ? "count" : "row");
+        } else if (kind == eMessageKind_StartCount) {
+            StartCountRecieve();
+        } else {
+            MakeSystemNumber(net->GetSystemNumber());
+        }
         break;
     case eMessageKind_MatchingIdx: {
-        std::vector<int>& cells = net->matchingIdx;
-        if (cells.empty()) return false;
-        const int cell = cells.front();
-        cells.erase(cells.begin());
+        if (net->matchingIdx.empty()) {
+            eng::log("MultiInGame: an opponent mark without its cell, dropped");
+            break;
+        }
+        const int cell = net->matchingIdx.front();
         enemyCells.push_back(cell);
         EnemyBingoMatching(cell);
         break;
@@ -395,7 +417,6 @@ bool MultiInGame::HandleEvent(e_MessageKind kind) {
     default:
         break;
     }
-    return true;
 }
 
 // --- the count ---------------------------------------------------------------------------
@@ -657,9 +678,7 @@ void MultiInGame::AIMarkChance() {
     }
     for (int c = 0; c < MatchRules::kCells && cell < 0; ++c)
         if (!enemyMarks[c]) cell = c;
-    hNetworkMessage* net = hNetworkMessage::GetData();
-    net->matchingIdx.push_back(cell);
-    net->PushMessage(eMessageKind_MatchingIdx);
+    hNetworkMessage::GetData()->MatchingIdxReceive(cell);
 }
 
 void MultiInGame::AIBingoTest() {
@@ -694,6 +713,8 @@ void MultiInGame::UICallBack(eng::MenuItem* sender) {
 
 void MultiInGame::onKeyReleased(eng::KeyCode key) {
     if (key != eng::KeyCode::Back) return;
+    // Once the end count runs the outcome stands: no pause, no way to give up.
+    if (isFinished) return;
     hDatahandler* data = hDatahandler::GetData();
     if (!data->GetPriority()[kOwnFlag]) {
         data->SetScenePriority(kOwnFlag, true);
@@ -865,6 +886,7 @@ void MultiInGame::Win() {
     BuildEndOverlay();
     StartEndCount();
     hDatahandler::GetData()->SetIsMultiWin(true);
+    CloseGiveUpQuestion();
 }
 
 void MultiInGame::Lose() {
@@ -878,6 +900,23 @@ void MultiInGame::Lose() {
     BuildEndOverlay();
     StartEndCount();
     hDatahandler::GetData()->SetIsMultiWin(false);
+    CloseGiveUpQuestion();
+}
+
+void MultiInGame::CloseGiveUpQuestion() {
+    std::vector<eng::RefPtr<Node>> children(getChildren().begin(), getChildren().end());
+    for (const eng::RefPtr<Node>& child : children) {
+        if (!dynamic_cast<GiveupPopup*>(child.get())) continue;
+        // Its yes would turn the ended match into a loss.
+        child->removeFromParentAndCleanup(true);
+        popupkit::ReleaseBackKey(ePriorityScene_GiveupPopup);
+    }
+}
+
+void MultiInGame::ForfeitEarnings() {
+    hDatahandler* data = hDatahandler::GetData();
+    data->SetInGameGold(0);
+    data->SetInGameBbobgiCard(carriedCards);
 }
 
 void MultiInGame::StopBingoPulse() {
@@ -997,8 +1036,7 @@ void MultiInGame::EndofGameSchedule(float) {
     hNetworkMessage* net = hNetworkMessage::GetData();
     data->SetInGameBbobgiCard(inGameBbobgiCard);
     data->SetInGameGold(inGameGold);
-    net->messageQueue.clear();
-    net->matchingIdx.clear();
+    net->ClearMessages();
     int gold = MatchRules::Plus(data->GetGold(), data->GetInGameGold());
     const int stake = static_cast<int>(data->GetBettingKind());
     if (data->GetIsMultiWin()) gold = MatchRules::Plus(gold, MatchRules::Plus(stake, stake));

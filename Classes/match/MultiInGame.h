@@ -10,8 +10,9 @@
 // pays out and hands over to MultiResultScene.
 //
 // Each frame it takes at most one event from the front of the bridge's
-// messageQueue; a MatchingIdx event also takes its cell from matchingIdx (and
-// waits while that queue is empty).
+// messageQueue; a MatchingIdx event takes its cell from matchingIdx with it.
+// A stake the gold no longer covers at the start leaves the match at once
+// (the leave message, then the main menu) without taking anything.
 //
 // Nodes the routines look up by name:
 //   layer: "bg" (background) > "topBar" > "pauseMenu" > "item";
@@ -115,6 +116,12 @@ public:
     // What the match has taken from the queues so far, oldest first.
     const std::vector<e_MessageKind>& GetHandledEvents() const { return handledEvents; }
     const std::vector<int>& GetEnemyCells() const { return enemyCells; }
+    // The gold did not cover the stake: this match is left before it begins.
+    bool IsShortOfGold() const { return shortOfGold; }
+
+    // A forfeit keeps nothing the match earned: no gold, and of the prize-draw
+    // cards only those carried into it. Written to the live state for the result.
+    void ForfeitEarnings();
 
     // Timer names.
     static constexpr const char* kCountTimer = "StartCountSchedule";
@@ -136,8 +143,9 @@ public:
     MultiInGame() = default;
 
 private:
-    // Acts on one event; false when it must wait (its cell has not arrived).
-    bool HandleEvent(e_MessageKind kind);
+    // Acts on one event; the caller removes it (and its cell) afterwards.
+    void HandleEvent(e_MessageKind kind);
+    void CloseGiveUpQuestion();
     void ShowCount(int count);          // replaces the count picture
     void FadeOutCount();                // PLAY: the fade and the removal 1.0 s later
     void StartRelay();
@@ -170,6 +178,8 @@ private:
     int endCount = 3;
     int inGameGold = 0;
     int inGameBbobgiCard = 0;
+    int carriedCards = 0;       // prize-draw cards already held when the match began
+    bool shortOfGold = false;
     tagPlateNumber plate[25];
     bool enemyMarks[25] = {};
     bool isBingoPulse = false;

@@ -97,9 +97,15 @@ bool MultiResultScene::init() {
     net->JniMessage(JNI_HIDE_POPUP_AD, 0);
     net->JniMessage(JNI_HIDE_BANNER, 0);
     // Only what arrives from now on concerns this result.
-    net->messageQueue.clear();
+    net->ClearMessages();
     data->SetBackSceneKind(ePriorityScene_MainMenuScene);
     isWin = data->GetIsMultiWin();
+    // A departure whose event was cleared on the way here (at the payout, or
+    // while the player was in the shop) still counts.
+    if (net->GetIsOpponentGone() && !data->GetIsRoomExit()) {
+        data->SetIsRoomExit(true);
+        net->SetEnemyRematch(false);
+    }
     roomExit = data->GetIsRoomExit();
     UISet();
     scheduleUpdate();
@@ -191,6 +197,9 @@ void MultiResultScene::ApplyStatistics(bool won) {
         data->SetTotalPlayCount(MatchRules::Plus(data->GetTotalPlayCount(), 1));
         data->SetTotalPlayCount_multi(MatchRules::Plus(data->GetTotalPlayCount_multi(), 1));
         dm->GameDataSave(eDataKind_TotalPlayCount_multi, data->GetTotalPlayCount_multi(), true);
+        // Saved as soon as counted: a process killed on this screen keeps them.
+        dm->GameDataSave(eDataKind_Exp, data->GetExp(), true);
+        dm->GameDataSave(eDataKind_PlayCount, data->GetTotalPlayCount(), true);
         return;
     }
     const int stake = static_cast<int>(data->GetBettingKind());
@@ -200,6 +209,8 @@ void MultiResultScene::ApplyStatistics(bool won) {
     data->SetMultiTotalGetGold(MatchRules::Plus(data->GetMultiTotalGetGold(), MatchRules::Plus(stake, stake)));
     dm->GameDataSave(eDataKind_MultiTotalGetGold, data->GetMultiTotalGetGold(), true);
     dm->GameDataSave(eDataKind_WinCount_multi, data->GetWinCount_multi(), true);
+    dm->GameDataSave(eDataKind_Exp, data->GetExp(), true);
+    dm->GameDataSave(eDataKind_bingoSuccessCount, data->GetbingoSuccessCount(), true);
     hNetworkMessage* net = hNetworkMessage::GetData();
     net->JniMessage(JNI_SUBMIT_MULTI_WINS, data->GetWinCount_multi());
     net->JniMessage(JNI_SUBMIT_MULTI_GOLD, data->GetMultiTotalGetGold());
@@ -210,7 +221,8 @@ void MultiResultScene::update(float) {
     hNetworkMessage* net = hNetworkMessage::GetData();
     if (net->messageQueue.empty()) return;
     const e_MessageKind kind = net->messageQueue.front();
-    net->messageQueue.erase(net->messageQueue.begin());
+    // A late mark leaves with its cell, so the next match's marks stay in step.
+    net->PopMessage();
     if (kind == eMessageKind_GameEnd) {
         hDatahandler::GetData()->SetIsRoomExit(true);
         net->JniMessage(JNI_MULTI_ROOM_EXIT_ACK, 0);
@@ -218,6 +230,12 @@ void MultiResultScene::update(float) {
         matchMenu->setVisible(true);
         net->SetEnemyRematch(false);
     } else if (kind == eMessageKind_ReMatch) {
+        if (net->GetIsWaitingForMatch()) {
+            // This side asked already: the two requests crossed, and the
+            // opponent's counts as the answer to ours.
+            AcceptRematch();
+            return;
+        }
         if (Node* item = rematchMenu->getChildByName("rematchItem")) {
             item->stopActionByTag(kRematchPulseTag);
             item->setScale(1.0f);
@@ -253,20 +271,23 @@ void MultiResultScene::UICallBack(eng::MenuItem* sender) {
         break;
     case kRematch:
         if (!HasGoldForStake()) break;
+        if (!MatchRules::DrawTableReady("MultiResultScene")) break;
         popupkit::Click();
         if (net->GetEnemyRematch()) {
-            net->SetEnemyRematch(false);
-            net->JniMessage(JNI_MULTI_REMATCH_ACCEPT, 0);
+            AcceptRematch();
         } else {
             net->JniMessage(JNI_MULTI_REMATCH_REQUEST, 0);
+            net->SetIsWaitingForMatch(true);
             rematchMenu->setColor(eng::Color3B::GRAY);
             rematchMenu->setEnabled(false);
         }
         break;
     case kNewMatch:
         if (!HasGoldForStake()) break;
+        if (!MatchRules::DrawTableReady("MultiResultScene")) break;
         popupkit::Click();
         net->JniMessage(JNI_QUICK_MATCH, 0);
+        net->SetIsWaitingForMatch(true);
         break;
     case kExit:
         popupkit::ReleaseBackKey(kOwnFlag);
@@ -276,6 +297,8 @@ void MultiResultScene::UICallBack(eng::MenuItem* sender) {
     case kShare:
         net->JniMessage(JNI_MULTI_LEAVE_ROOM, 0);
         net->SetEnemyRematch(false);
+        // The room is left: a rematch asked for before cannot start any more.
+        net->SetIsWaitingForMatch(false);
         // The next frame switches to the new-match button as if the opponent had left.
         net->PushMessage(eMessageKind_GameEnd);
         net->JniMessage(JNI_SHARE, 0);
@@ -303,12 +326,20 @@ void MultiResultScene::Leave() {
     hNetworkMessage* net = hNetworkMessage::GetData();
     net->JniMessage(JNI_MULTI_LEAVE_ROOM, 0);
     net->SetEnemyRematch(false);
+    net->SetIsWaitingForMatch(false);
     if (data->GetInGameBbobgiCard() > 0) {
         if (eng::Scene* machine = BbobgiScene::scene()) eng::Engine::instance().replaceScene(machine);
         return;
     }
     if (data->GetReviewCount() > kReviewCountForAdvert) net->JniMessage(JNI_SHOW_INTERSTITIAL, 0);
     scheduleOnce("GoMainMenuSchedule", [this](float dt) { GoMainMenuSchedule(dt); }, kLeaveDelay);
+}
+
+void MultiResultScene::AcceptRematch() {
+    hNetworkMessage* net = hNetworkMessage::GetData();
+    net->SetEnemyRematch(false);
+    net->JniMessage(JNI_MULTI_REMATCH_ACCEPT, 0);
+    net->SetIsWaitingForMatch(true);
 }
 
 void MultiResultScene::GoMainMenuSchedule(float) {

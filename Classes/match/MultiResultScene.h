@@ -7,8 +7,10 @@
 // earned), sharing and the shop.
 //
 // Each frame it takes one event from the bridge's messageQueue: GameEnd (the
-// opponent has left) and ReMatch (the opponent asks for one) are acted on,
-// every other kind only removed.
+// opponent has left) and ReMatch (the opponent asks for one; after this side
+// asked too, it is the answer) are acted on, every other kind only removed
+// (a mark with its cell). An opponent the bridge knows gone since the start
+// counts as gone from the creation on, also after a shop trip.
 //
 // Nodes: "bg"; the one-button menus "goldMenu" (label "goldLabel"),
 // "ticketMenu" (label "ticketLabel"), "exitMenu", "rematchMenu" (item
@@ -47,6 +49,8 @@ public:
 private:
     void ApplyStatistics(bool won);
     bool HasGoldForStake();
+    // The opponent's request is answered: 209, and this side waits for the start.
+    void AcceptRematch();
     void Leave();
 
     bool isWin = false;

@@ -787,10 +787,12 @@ void MainMenuScene::MenuUICallback(eng::MenuItem* sender) {
     case kFriends:
         bridge->JniMessage(JNI_FRIENDS, 0);
         data->SetBettingKind(eBettingKind_None);
+        bridge->SetIsWaitingForMatch(true);
         break;
     case kInvite:
         bridge->JniMessage(JNI_INVITE, 0);
         data->SetBettingKind(eBettingKind_None);
+        bridge->SetIsWaitingForMatch(true);
         break;
     case kSignIn: bridge->JniMessage(JNI_TOGGLE_SIGN_IN, 0); break;
     case kProfile:

@@ -384,9 +384,12 @@ TEST(MatchStart, OnePendingStartRunsOnTheNextFrameWhateverSceneRuns) {
     engine.runWithScene(eng::Scene::create());
     game.step();
 
+    net->SetIsWaitingForMatch(true);  // the player asked for a match
     net->ReceiveGooglePlayMessage({'s'});
-    net->ReceiveGooglePlayMessage({'s'});  // joins the first
+    net->ReceiveGooglePlayMessage({'s'});  // the request is taken: ignored
     EXPECT_TRUE(net->IsMatchStartPending());
+    EXPECT_FALSE(net->GetIsWaitingForMatch());
+    EXPECT_EQ(game.logCount("mylog_StartMatch_while_not_waiting_ignored"), 1);
     // The scene changes before the start runs: the start survives it.
     engine.replaceScene(eng::Scene::create());
     game.step();
@@ -397,6 +400,7 @@ TEST(MatchStart, OnePendingStartRunsOnTheNextFrameWhateverSceneRuns) {
     EXPECT_EQ(game.runningScene(), match);  // one match, not two
 
     // A rematch starts the same way.
+    net->SetIsWaitingForMatch(true);
     net->ReceiveGooglePlayMessage({'s'});
     game.step();
     EXPECT_TRUE(game.runningIs<MultiInGame>());

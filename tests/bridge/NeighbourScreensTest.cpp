@@ -330,20 +330,19 @@ TEST(Match, TakesOneEventPerFrameAndACellWithEachMarkedCellEvent) {
     game.step();
     EXPECT_EQ(match->GetHandledEvents(), std::vector<e_MessageKind>{eMessageKind_StartCount});
 
-    net->PushMessage(eMessageKind_MatchingIdx);  // its cell is late
+    net->PushMessage(eMessageKind_MatchingIdx);  // no cell of its own: never queued
     net->PushMessage(eMessageKind_NumberAppear);
-    game.step(3);
-    EXPECT_EQ(match->GetHandledEvents().size(), 1u);  // waits for the cell
-    net->matchingIdx.push_back(12);
+    net->MatchingIdxReceive(12);
     net->MatchingIdxReceive(4);
+    game.step();
+    EXPECT_EQ(match->GetHandledEvents().size(), 2u);
     game.step();
     EXPECT_EQ(match->GetEnemyCells(), std::vector<int>{12});
     game.step();
-    game.step();
     EXPECT_EQ(match->GetEnemyCells(), (std::vector<int>{12, 4}));
     EXPECT_EQ(match->GetHandledEvents(),
-              (std::vector<e_MessageKind>{eMessageKind_StartCount, eMessageKind_MatchingIdx,
-                                          eMessageKind_NumberAppear, eMessageKind_MatchingIdx}));
+              (std::vector<e_MessageKind>{eMessageKind_StartCount, eMessageKind_NumberAppear,
+                                          eMessageKind_MatchingIdx, eMessageKind_MatchingIdx}));
     EXPECT_TRUE(net->messageQueue.empty());
     EXPECT_TRUE(net->matchingIdx.empty());
 }

@@ -110,11 +110,13 @@ TEST_F(MatchTest, FurtherLinesChangeNothingUntilBingoIsPressed) {
 TEST_F(MatchTest, OpponentsMarksGoOnTheMiniCardInOrder) {
     MultiInGame* match = StartMatch(false);
     net->MatchingIdxReceive(3);
-    net->PushMessage(eMessageKind_MatchingIdx);   // its cell comes late
+    // A mark event without a cell of its own would take the next mark's cell.
+    net->PushMessage(eMessageKind_MatchingIdx);
+    EXPECT_TRUE(game.logged("mylog_MatchingIdx_without_cell"));
     game.step(3);
     EXPECT_TRUE(match->IsEnemyMarked(3));
     EXPECT_EQ(match->GetEnemyCells(), std::vector<int>{3});
-    net->matchingIdx.push_back(3);   // a second mark on the same cell
+    net->MatchingIdxReceive(3);   // a second mark on the same cell
     game.step();
     EXPECT_EQ(match->GetEnemyCells(), (std::vector<int>{3, 3}));
     // A line of marks is the peer's business: without its 205 nothing ends.

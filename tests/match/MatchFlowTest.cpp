@@ -329,7 +329,8 @@ TEST_F(MatchTest, ClaimedBingoWinsCountsDownAndPaysTwiceTheStake) {
     EXPECT_EQ(data->GetInGameBbobgiCard(), cards);
     EXPECT_EQ(data->GetGold(), gold + earned + 1000);
     EXPECT_EQ(game.savedGame()["eDataKind_Gold"], std::to_string(gold + earned + 1000));
-    EXPECT_EQ(game.savedGame()["eDataKind_Exp"], "7");   // 2 at the start, 5 for the win
+    // 2 at the start and 5 for the win, then the result's own 2 and 5.
+    EXPECT_EQ(game.savedGame()["eDataKind_Exp"], "14");
     EXPECT_FALSE(data->IsBackFromShop);
 }
 

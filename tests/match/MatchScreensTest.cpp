@@ -281,18 +281,29 @@ TEST_F(ResultTest, RematchRequestAcceptAndThePeersRequestPulse) {
     EXPECT_EQ(result->GetRematchMenu()->getColor(), eng::Color3B::GRAY);
     game.tap("MultiResultScene/rematchMenu/rematchItem");
     EXPECT_EQ(CountSent(JNI_MULTI_REMATCH_REQUEST), 1);
-    // The opponent's request makes the disabled button pulse.
+    EXPECT_TRUE(net->GetIsWaitingForMatch());
+    // The opponent's request crossed ours: it is the answer, accepted at once.
+    net->ReMatchReceive();
+    game.step();
+    EXPECT_EQ(CountSent(JNI_MULTI_REMATCH_ACCEPT), 1);
+    EXPECT_FALSE(net->GetEnemyRematch());
+    EXPECT_EQ(game.find("MultiResultScene/rematchMenu/rematchItem")->getActionByTag(MultiResultScene::kRematchPulseTag),
+              nullptr);
+
+    // On a fresh result a request that came first pulses and is accepted by the press.
+    net->SetIsWaitingForMatch(false);
+    net->SetEnemyRematch(false);
+    Show();
     net->ReMatchReceive();
     game.step();
     EXPECT_NE(game.find("MultiResultScene/rematchMenu/rematchItem")->getActionByTag(MultiResultScene::kRematchPulseTag),
               nullptr);
-
-    // On a fresh result a pending request is accepted.
-    net->SetEnemyRematch(true);
-    Show();
-    ASSERT_TRUE(game.tap("MultiResultScene/rematchMenu/rematchItem"));
     EXPECT_EQ(CountSent(JNI_MULTI_REMATCH_ACCEPT), 1);
+    ASSERT_TRUE(game.tap("MultiResultScene/rematchMenu/rematchItem"));
+    EXPECT_EQ(CountSent(JNI_MULTI_REMATCH_ACCEPT), 2);
+    EXPECT_EQ(CountSent(JNI_MULTI_REMATCH_REQUEST), 1);
     EXPECT_FALSE(net->GetEnemyRematch());
+    EXPECT_TRUE(net->GetIsWaitingForMatch());
 }
 
 TEST_F(ResultTest, ShortOfGoldTheQuestionOpensAndNothingIsSent) {
