@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "game_popups/GiveupPopup.h"
 #include "match/MultiInGame.h"
 #include "support/GameHarness.h"
 
@@ -113,6 +114,26 @@ protected:
             if (!drawn) return i;
         }
         return -1;
+    }
+    // The give-up question on the match (it has no name), or null.
+    static GiveupPopup* GiveUpQuestion(MultiInGame* match) {
+        for (eng::Node* child : match->getChildren())
+            if (auto* question = dynamic_cast<GiveupPopup*>(child)) return question;
+        return nullptr;
+    }
+    // Pause, exit, and the give-up question opens.
+    GiveupPopup* AskToGiveUp(MultiInGame* match) {
+        EXPECT_TRUE(game.tap("MultiInGame/bg/topBar/pauseMenu/item"));
+        EXPECT_TRUE(game.tap("MultiInGame/MultiPausePopup/board/exitButton/item"));
+        return GiveUpQuestion(match);
+    }
+    bool TapGiveUpYes(GiveupPopup* question) {
+        eng::Node* yes = question ? question->getChildByName("bg") : nullptr;
+        yes = yes ? yes->getChildByName("menu") : nullptr;
+        yes = yes ? yes->getChildByName("yes") : nullptr;
+        if (!yes) return false;
+        game.host().tapAt(eng::Host::centreOf(yes));
+        return true;
     }
     bool TapCell(int cell) { return game.tap("MultiInGame/BlockNum" + std::to_string(cell) + "/item"); }
     bool TapBingo() { return game.tap("MultiInGame/bg/bingoButtonMenu/bingoButtonItem"); }

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "engine/DigitLabel.h"
+#include "engine/Label.h"
 #include "match/MultiResultScene.h"
+#include "menu/MainMenuScene.h"
+#include "shop/BbobgiScene.h"
 
 using match_test::MatchTest;
 
@@ -395,4 +399,110 @@ TEST_F(MatchTest, AnInstantBingoDaubFinishingAfterTheLossDoesNotWin) {
     EXPECT_TRUE(match->GetPlate(instant).isMaching);
     EXPECT_FALSE(data->GetIsMultiWin());
     EXPECT_EQ(CountSent(JNI_MULTI_SUCCESS_BINGO), 0);
+}
+
+TEST_F(MatchTest, AHostTakesNoCountAndNoRowFromThePeer) {
+    MultiInGame* match = StartMatch(true);
+    // A peer that believes itself host as well.
+    net->StartCountReceive(1);
+    net->SystemNumberReceive(9);
+    game.step(3);
+    EXPECT_EQ(match->GetShownCount(), 3);
+    EXPECT_TRUE(match->GetSystemNumbers().empty());
+    EXPECT_EQ(game.logCount("the host ignores a"), 2);
+    // Its own count goes on as ever.
+    game.advance(1.0);
+    EXPECT_EQ(match->GetShownCount(), 2);
+}
+
+TEST_F(MatchTest, AForfeitKeepsNothingTheMatchEarnedAndSendsNoCardsToThePrizeDraw) {
+    game.addPicture("result/num_result.webp", 280, 42);
+    for (int carried : {0, 2}) {
+        data->SetGold(3000);
+        data->SetInGameBbobgiCard(carried);
+        OwnOnly(eGameItemKind_Bbobgi, 1);
+        MultiInGame* match = StartMatch(false, eBettingKind_100);
+        eng::RefPtr<MultiInGame> keep(match);
+        GuestCount(20 + carried);
+        // Three daubs fill the gauge; the card item it offers is placed and daubed too.
+        for (int i = 0; i < 3; ++i) DaubOne(match);
+        game.advance(0.5);
+        ASSERT_EQ(match->GetReadyItem(), eGameItemKind_Bbobgi);
+        ASSERT_TRUE(TapPower());
+        int placed = -1;
+        for (int i = 0; i < 25; ++i)
+            if (match->GetPlate(i).itemKind == eGameItemKind_Bbobgi && !match->GetPlate(i).isMaching) placed = i;
+        ASSERT_GE(placed, 0);
+        DrawNumberOf(match, placed);
+        ASSERT_TRUE(TapCell(placed));
+        game.advance(0.3);
+        ASSERT_EQ(match->GetInGameBbobgiCard(), carried + 1);
+        ASSERT_GT(match->GetInGameGold(), 0);
+
+        const int gold = data->GetGold();
+        ASSERT_TRUE(TapGiveUpYes(AskToGiveUp(match)));
+        game.step();
+        ASSERT_TRUE(game.runningIs<MultiResultScene>());
+        auto digits = [&](const std::string& path) {
+            auto* label = dynamic_cast<eng::DigitLabel*>(game.find("MultiResultScene/rewardZone/earnPanel/" + path));
+            return label ? label->getString() : "<none>";
+        };
+        EXPECT_EQ(digits("goldDigits"), "0");
+        EXPECT_EQ(digits("cardDigits"), std::to_string(carried));
+        auto* shown = dynamic_cast<eng::Label*>(game.find("MultiResultScene/goldMenu/item/goldLabel"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getString(), dm->commaNumberFunc(gold));
+        EXPECT_EQ(data->GetGold(), gold);
+
+        ASSERT_TRUE(game.tap("MultiResultScene/exitMenu/item"));
+        game.advance(0.5);
+        // Only cards carried into the match go to the prize draw.
+        if (carried > 0) {
+            EXPECT_TRUE(game.runningIs<BbobgiScene>());
+        } else {
+            EXPECT_TRUE(game.runningIs<MainMenuScene>());
+        }
+    }
+}
+
+TEST_F(MatchTest, OnceTheMatchHasEndedGivingUpChangesNothing) {
+    // The question open when the end comes, or opened from a pause popup that was open.
+    for (bool questionOpen : {true, false}) {
+        data->SetIsRoomExit(false);
+        MultiInGame* match = StartMatch(false);
+        eng::RefPtr<MultiInGame> keep(match);
+        GuestCount(30);
+        DaubOne(match);
+        GiveupPopup* question = nullptr;
+        if (questionOpen) {
+            question = AskToGiveUp(match);
+            ASSERT_NE(question, nullptr);
+        } else {
+            ASSERT_TRUE(game.tap("MultiInGame/bg/topBar/pauseMenu/item"));
+        }
+        game.java().clear();
+        net->PushMessage(eMessageKind_SuccessBingo);
+        game.step();
+        ASSERT_TRUE(match->IsFinished());
+        if (questionOpen) {
+            EXPECT_EQ(GiveUpQuestion(match), nullptr);
+        } else {
+            ASSERT_TRUE(game.tap("MultiInGame/MultiPausePopup/board/exitButton/item"));
+            ASSERT_TRUE(TapGiveUpYes(GiveUpQuestion(match)));
+            game.step();
+            EXPECT_EQ(GiveUpQuestion(match), nullptr);
+            EXPECT_TRUE(game.runningIs<MultiInGame>());
+        }
+        // The back key in the end count opens nothing either.
+        game.back();
+        EXPECT_EQ(match->getChildByName("MultiPausePopup"), nullptr);
+        EXPECT_EQ(CountSent(JNI_MULTI_LEAVE_ROOM), 0);
+        game.advance(4.0);
+        ASSERT_TRUE(game.runningIs<MultiResultScene>());
+        EXPECT_FALSE(data->GetIsRoomExit());
+        EXPECT_TRUE(game.find("MultiResultScene/rematchMenu")->isVisible());
+        // Some frames later the result still stands.
+        game.advance(1.0);
+        EXPECT_TRUE(game.runningIs<MultiResultScene>());
+    }
 }

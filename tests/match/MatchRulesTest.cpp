@@ -30,6 +30,9 @@ TEST(MatchRules, LettersNamesFlagsAndPercentages) {
     EXPECT_EQ(MatchRules::WinPercent(2, 3), 66);   // truncated
     EXPECT_EQ(MatchRules::WinPercent(0, 0), 0);
     EXPECT_EQ(MatchRules::WinPercent(5, -1), 0);
+    // In whole numbers: single precision read 53 of 100 as 52.
+    for (int wins : {29, 53, 57, 58}) EXPECT_EQ(MatchRules::WinPercent(wins, 100), wins);
+    EXPECT_EQ(MatchRules::WinPercent(2147483647, 1), 2147483647);
 
     const int expected[] = {3, 1, 2, 4, 5};
     const int bounds[][2] = {{1, 20}, {21, 40}, {41, 60}, {61, 80}, {81, 100}};

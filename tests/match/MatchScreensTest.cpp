@@ -1,6 +1,8 @@
 // The stake popup, the match result and the match's two popups.
 #include "match/MatchFixture.h"
 
+#include <cstring>
+
 #include "engine/DigitLabel.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -464,4 +466,91 @@ TEST_F(MatchTest, LongHelpTextsScrollInTheirLanguages) {
             EXPECT_NEAR(text->getPositionX(), 0.2f * box->getContentSize().width, 5.0f);   // just started
         }
     }
+}
+
+// --- what the match fixes hold ------------------------------------------------------------
+
+TEST_F(StakePopupTest, TheWinRateIsCountedInWholeNumbersAsTheProfileCountsIt) {
+    const struct {
+        int wins, played;
+        const char* shown;
+    } cases[] = {{53, 100, "53(53%)"}, {29, 100, "29(29%)"}, {57, 100, "57(57%)"}, {2, 3, "2(66%)"}};
+    for (const auto& c : cases) {
+        data->SetWinCount_multi(c.wins);
+        data->SetTotalPlayCount_multi(c.played);
+        Open();
+        EXPECT_EQ(Text(game.find("host/BettingPopup/board/winLose/winTitle/wins")), c.shown);
+    }
+}
+
+TEST_F(StakePopupTest, ADrawTableThatIsNotOneToSeventyFiveRefusesMatchmaking) {
+    // A table of 61 rows of 1 to 75 in order, with one row of a match spoiled.
+    auto table = [](int badRow, const std::string& spoil) {
+        std::string csv;
+        for (int row = 0; row <= 60; ++row) {
+            csv += std::to_string(row);
+            std::string numbers;
+            for (int n = 1; n <= 75; ++n) numbers += "," + std::to_string(n);
+            if (row == badRow) numbers = spoil;
+            csv += numbers + "\r\n";
+        }
+        return csv;
+    };
+    std::string all;
+    for (int n = 1; n <= 75; ++n) all += "," + std::to_string(n);
+    const std::string twice = all.substr(0, all.rfind(',')) + ",74";         // 74 twice, no 75
+    const std::string zero = ",0" + all.substr(all.find(',', 1));           // 0 in place of 1
+    const std::string high = all.substr(0, all.rfind(',')) + ",76";         // 76 in place of 75
+    const std::string shortRow = all.substr(0, all.rfind(','));              // 74 numbers
+    const struct {
+        int row;
+        std::string numbers;
+        bool refused;
+    } cases[] = {{1, all, false}, {7, twice, true}, {1, zero, true}, {60, high, true}, {33, shortRow, true}};
+    data->SetGold(1000);
+    for (const auto& c : cases) {
+        game.addAsset("multiSystemBall.csv", table(c.row, c.numbers));
+        std::memset(dm->multiSystemBall, 0, sizeof dm->multiSystemBall);
+        net->SetIsWaitingForMatch(false);
+        game.java().clear();
+        Open();
+        ASSERT_TRUE(Tap("playMenu"));
+        EXPECT_EQ(CountSent(JNI_QUICK_MATCH), c.refused ? 0 : 1) << c.row;
+        EXPECT_EQ(net->GetIsWaitingForMatch(), !c.refused) << c.row;
+        if (c.refused) {
+            EXPECT_TRUE(game.logged("draw-table row " + std::to_string(c.row) + " is not the numbers 1 to 75"));
+        }
+    }
+}
+
+TEST_F(ResultTest, AKillOnTheResultKeepsItsCounters) {
+    for (bool won : {false, true}) {
+        game.restart();
+        dm = hDataManager::GetData();   // reads the saved game before the values below are set
+        data = hDatahandler::GetData();
+        net = hNetworkMessage::GetData();
+        data->SetIsMultiWin(won);
+        data->SetBettingKind(eBettingKind_100);
+        data->SetExp(30);
+        data->SetTotalPlayCount(8);
+        data->SetbingoSuccessCount(4);
+        Show();
+        game.restart();   // the process is killed on the result
+        const auto saved = game.savedGame();
+        EXPECT_EQ(saved.at("eDataKind_Exp"), won ? "37" : "32");
+        EXPECT_EQ(saved.at("eDataKind_PlayCount"), "9");
+        EXPECT_EQ(saved.count("eDataKind_bingoSuccessCount") ? saved.at("eDataKind_bingoSuccessCount") : "-",
+                  won ? "5" : "-");
+        EXPECT_EQ(saved.at("eDataKind_TotalPlayCount_multi"), won ? "2" : "1");   // the second result counts on the first
+    }
+}
+
+TEST_F(ResultTest, AMarkArrivingOnTheResultLeavesWithItsCell) {
+    Show();
+    net->MatchingIdxReceive(7);
+    net->PushMessage(eMessageKind_NumberAppear);
+    net->MatchingIdxReceive(9);
+    game.step(3);
+    EXPECT_TRUE(net->messageQueue.empty());
+    EXPECT_TRUE(net->matchingIdx.empty());
 }
