@@ -37,7 +37,6 @@ constexpr int kGoldRowShrinksAbove = 999;
 // One prize kind: what it credits and how its reveal is drawn.
 struct PrizeKind {
     const char* name;       // in the prize table
-    e_DataKind saveKind;
     float rowLabelY;        // fraction of the reward list's height
     float flightY;          // in the drawn ball's coordinates
     eng::Vec2 flash;
@@ -46,13 +45,13 @@ struct PrizeKind {
 };
 
 const PrizeKind kKinds[BbobgiScene::kPrizeKinds] = {
-    {"ITEM_CHIP", eDataKind_Gold, 0.102f, 60, eng::Vec2(345, 62), "machine/reward_item6.webp", 0},
-    {"ITEM_COUPON", eDataKind_Ticket, 0.234f, 150, eng::Vec2(345, 152), "machine/reward_item5.webp", 1},
-    {"ITEM_POWERUP_03", eDataKind_RandomMaching, 0.898f, 600, eng::Vec2(345, 602), "machine/reward_item0.webp", 3},
-    {"ITEM_POWERUP_01", eDataKind_Chip, 0.5f, 330, eng::Vec2(345, 332), "machine/reward_item3.webp", 2},
-    {"ITEM_POWERUP_02", eDataKind_Bbobgi, 0.367f, 240, eng::Vec2(345, 242), "machine/reward_item4.webp", 6},
-    {"ITEM_POWERUP_04", eDataKind_RandomMachingDouble, 0.766f, 510, eng::Vec2(345, 512), "machine/reward_item1.webp", 4},
-    {"ITEM_POWERUP_05", eDataKind_SuccessBingoItem, 0.633f, 420, eng::Vec2(345, 422), "machine/reward_item2.webp", 5},
+    {"ITEM_CHIP", 0.102f, 60, eng::Vec2(345, 62), "machine/reward_item6.webp", 0},
+    {"ITEM_COUPON", 0.234f, 150, eng::Vec2(345, 152), "machine/reward_item5.webp", 1},
+    {"ITEM_POWERUP_03", 0.898f, 600, eng::Vec2(345, 602), "machine/reward_item0.webp", 3},
+    {"ITEM_POWERUP_01", 0.5f, 330, eng::Vec2(345, 332), "machine/reward_item3.webp", 2},
+    {"ITEM_POWERUP_02", 0.367f, 240, eng::Vec2(345, 242), "machine/reward_item4.webp", 6},
+    {"ITEM_POWERUP_04", 0.766f, 510, eng::Vec2(345, 512), "machine/reward_item1.webp", 4},
+    {"ITEM_POWERUP_05", 0.633f, 420, eng::Vec2(345, 422), "machine/reward_item2.webp", 5},
 };
 
 // The drawn ball's colours: closed and open pictures.
@@ -107,12 +106,13 @@ void SetFlagsDownFrom(int top, bool value) {
     for (int i = top; i >= 0; --i) hDatahandler::GetData()->SetScenePriority(i, value);
 }
 
-int PlusSaturated(int value, int add) {
-    const long long sum = static_cast<long long>(value) + add;
-    if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
-    return static_cast<int>(sum);
+int Clamped(long long value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
 }
+
+int PlusSaturated(int value, int add) { return Clamped(static_cast<long long>(value) + add); }
 
 // A frame animation of `files`, or a plain wait of the same length when none
 // of its pictures can be loaded, so the timing of what follows never changes.
@@ -163,8 +163,10 @@ int BbobgiScene::PrizeKindOf(const std::string& name) {
 int BbobgiScene::RowCountIndexOf(int kind) { return ValidKind(kind) ? kKinds[kind].rowCountIndex : -1; }
 
 eng::Scene* BbobgiScene::scene() {
+    BbobgiScene* layer = BbobgiScene::create();
+    if (!layer) return nullptr;   // the callers have their own way on
     eng::Scene* scene = eng::Scene::create();
-    if (BbobgiScene* layer = BbobgiScene::create()) scene->addChild(layer, 0, "BbobgiScene");
+    scene->addChild(layer, 0, "BbobgiScene");
     return scene;
 }
 
@@ -349,6 +351,10 @@ void BbobgiScene::BallMoveFinish(int ball) {
 
 void BbobgiScene::BbobgiUICallBack(eng::MenuItem* sender) {
     if (!sender) return;
+    // The blocker keeps new touches off the buttons, but a finger that was
+    // already down when the purchase began still fires on release: nothing
+    // answers until the purchase is over, so its cards and its reveal stay.
+    if (IsPurchaseRunning()) return;
     switch (sender->getUserData()) {
     case kPass:
         SetFlagsDownFrom(ePriorityScene_BbobgiScene, true);
@@ -380,10 +386,8 @@ void BbobgiScene::BbobgiUICallBack(eng::MenuItem* sender) {
 void BbobgiScene::BuyDraws(int n) {
     hDatahandler* data = hDatahandler::GetData();
     if (n <= 0 || data->GetInGameBbobgiCard() <= 0) return;
-    // One purchase at a time. The blocker keeps new touches off the buttons,
-    // but a second finger that was already on one when the first purchase
-    // began still fires on release; a second purchase would take the first
-    // one's ball away, and its reveal with it, leaving the blocker for good.
+    // One purchase at a time: a second one would take the first one's ball
+    // away, and its reveal with it, leaving the blocker for good.
     if (IsPurchaseRunning()) return;
     const long long price = static_cast<long long>(n) * kDrawPrice;
     if (data->GetGold() < price) {
@@ -391,12 +395,34 @@ void BbobgiScene::BuyDraws(int n) {
         return;
     }
     data->SetGold(static_cast<int>(data->GetGold() - price));
-    // The payment is saved with the gold it leaves, as every prize is saved
-    // when it is revealed: the saved game never holds the prizes without it.
-    hDataManager::GetData()->GameDataSave(eDataKind_Gold, data->GetGold(), false);
     goldLabel->setString(hDataManager::GetData()->commaNumberFunc(data->GetGold()));
     showRemain = n;
     UseBbobgi(n);
+}
+
+void BbobgiScene::CreditPurchase(std::size_t first) {
+    hDatahandler* data = hDatahandler::GetData();
+    const int goldBefore = data->GetGold();
+    const int ticketsBefore = data->GetTicket();
+    for (std::size_t i = first; i < getItemList.size(); ++i) {
+        const stGetItem& prize = getItemList[i];
+        SetOwned(prize.kind, PlusSaturated(Owned(prize.kind), prize.amount));
+    }
+    // The top counters catch up with each gold and ticket prize as its row grows.
+    unshownGold = static_cast<long long>(data->GetGold()) - goldBefore;
+    unshownTickets = static_cast<long long>(data->GetTicket()) - ticketsBefore;
+    // The payment and every prize it bought go into the saved game together,
+    // before the reveal: a process ended at any moment of the purchase leaves
+    // either nothing paid or everything paid and credited.
+    hDataManager::GetData()->GameDataSave(eDataKind_All, 0, false);
+}
+
+std::string BbobgiScene::ShownGold() const {
+    return hDataManager::GetData()->commaNumberFunc(Clamped(hDatahandler::GetData()->GetGold() - unshownGold));
+}
+
+std::string BbobgiScene::ShownTickets() const {
+    return hDataManager::GetData()->commaNumberFunc(Clamped(hDatahandler::GetData()->GetTicket() - unshownTickets));
 }
 
 void BbobgiScene::OpenLackGold() {
@@ -417,7 +443,11 @@ void BbobgiScene::GoToShop(int tab) {
     data->SetShopKind(tab);
     data->SetBackSceneKind(ePriorityScene_BbobgiScene);
     StoreRowCounts();
-    eng::Engine::instance().replaceScene(ShopScene::scene());
+    if (eng::Scene* shop = ShopScene::scene()) {
+        eng::Engine::instance().replaceScene(shop);
+        return;
+    }
+    eng::log("BbobgiScene: the shop could not be made, staying");
 }
 
 // --- one purchase ------------------------------------------------------------------
@@ -442,10 +472,10 @@ void BbobgiScene::UseBbobgi(int n) {
         // so every card spent stays paid for exactly once.
         hDatahandler* data = hDatahandler::GetData();
         data->SetGold(PlusSaturated(data->GetGold(), (n - rolled) * kDrawPrice));
-        hDataManager::GetData()->GameDataSave(eDataKind_Gold, data->GetGold(), false);
         goldLabel->setString(hDataManager::GetData()->commaNumberFunc(data->GetGold()));
         showRemain = rolled;
     }
+    CreditPurchase(before);
 
     ballColor = eng::randomInt(0, 4);
     hSound::getInstance()->Sound_Effect(kDropSound);
@@ -521,7 +551,6 @@ void BbobgiScene::ShowGetItem() {
     const stGetItem prize = getItemList[showIndex];
     const PrizeKind& kind = kKinds[prize.kind];
     hDatahandler* data = hDatahandler::GetData();
-    hDataManager* manager = hDataManager::GetData();
 
     eng::Sprite* flight = Picture("machine/reward_effect0.webp", eng::Size(80, 80));
     flight->setPosition(Of(ball, 0.5f, 0.6f));
@@ -537,10 +566,6 @@ void BbobgiScene::ShowGetItem() {
             shine->runAction(pulse);
         }
     }
-
-    const int value = PlusSaturated(Owned(prize.kind), prize.amount);
-    SetOwned(prize.kind, value);
-    manager->GameDataSave(kind.saveKind, value, false);
 
     flight->runAction(eng::Spawn::create(
         {eng::MoveTo::create(0.5, eng::Vec2(320, kind.flightY)),
@@ -575,7 +600,6 @@ void BbobgiScene::ItemBbobgiResult() {
         return;
     }
     const stGetItem& prize = getItemList[index];
-    hDatahandler* data = hDatahandler::GetData();
     hDataManager* manager = hDataManager::GetData();
 
     eng::Label* row = rowLabel[prize.kind];
@@ -586,9 +610,11 @@ void BbobgiScene::ItemBbobgiResult() {
         if (rollTotal[eBbobgiPrize_Chip] > kGoldRowShrinksAbove && row->getFontSize() > kSmallGoldRowFontSize) {
             row->setFontSize(kSmallGoldRowFontSize);
         }
-        goldLabel->setString(manager->commaNumberFunc(data->GetGold()));
+        unshownGold = std::max<long long>(0, unshownGold - prize.amount);
+        goldLabel->setString(ShownGold());
     } else if (prize.kind == eBbobgiPrize_Coupon) {
-        ticketLabel->setString(manager->commaNumberFunc(data->GetTicket()));
+        unshownTickets = std::max<long long>(0, unshownTickets - prize.amount);
+        ticketLabel->setString(ShownTickets());
     }
 
     if (showRemain > 1) {
@@ -600,7 +626,11 @@ void BbobgiScene::ItemBbobgiResult() {
     }
 }
 
-void BbobgiScene::FinishPurchase() { removeChildByName("bgBlock"); }
+void BbobgiScene::FinishPurchase() {
+    removeChildByName("bgBlock");
+    unshownGold = 0;
+    unshownTickets = 0;
+}
 
 void BbobgiScene::RefreshCardButtons() {
     hDatahandler* data = hDatahandler::GetData();

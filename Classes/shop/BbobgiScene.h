@@ -2,8 +2,9 @@
 // The prize-draw machine, where the prize-draw cards won in a game are spent.
 // Each card together with 100 gold buys one draw from the prize table
 // ("bbobgidb.csv"); a drawn ball drops out of the machine and reveals its
-// prizes one after another, each credited and saved as it is revealed, and a
-// reward list keeps one running total per prize kind.
+// prizes one after another, and a reward list keeps one running total per
+// prize kind. A purchase credits its prizes with its payment in one save
+// before the reveal begins; the reveal only shows them.
 //
 // Leaving it (Pass or the back key) forfeits the cards not spent and returns
 // to the main menu 0.4 s later, after the full-screen advert when its rule
@@ -44,6 +45,7 @@ public:
     static constexpr int kBalls = 25;
     static constexpr int kDrawPrice = 100;
 
+    // A new scene holding a new machine; null when the machine cannot be made.
     static eng::Scene* scene();
     static BbobgiScene* create();
     ~BbobgiScene() override;
@@ -96,6 +98,11 @@ private:
     // The purchase is over: the touch blocker goes.
     void FinishPurchase();
     void RefreshCardButtons();
+    // Credits the prizes rolled from `first` on and saves them with the payment.
+    void CreditPurchase(std::size_t first);
+    // The top counters: the holdings less what the reveal has not shown yet.
+    std::string ShownGold() const;
+    std::string ShownTickets() const;
     // Cards and row totals forfeited, then the advert rule and the timer.
     void Forfeit();
     void ApplyLeaveRule();
@@ -108,6 +115,9 @@ private:
     int ballColor = 0;
     int ballMoveKind[kBalls] = {};
     bool leaving = false;
+    // Gold and tickets credited by the running purchase but not revealed yet.
+    long long unshownGold = 0;
+    long long unshownTickets = 0;
 
     eng::Label* goldLabel = nullptr;
     eng::Label* ticketLabel = nullptr;

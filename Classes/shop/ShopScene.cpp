@@ -105,8 +105,10 @@ bool UsesFlicker(const std::string& nation) { return nation.empty() || nation ==
 }  // namespace
 
 eng::Scene* ShopScene::scene() {
+    ShopScene* layer = ShopScene::create();
+    if (!layer) return nullptr;   // the callers have their own way on
     eng::Scene* scene = eng::Scene::create();
-    if (ShopScene* layer = ShopScene::create()) scene->addChild(layer, 0, "ShopScene");
+    scene->addChild(layer, 0, "ShopScene");
     return scene;
 }
 

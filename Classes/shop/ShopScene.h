@@ -62,6 +62,7 @@ public:
 
     static constexpr int kReels = 6;
 
+    // A new scene holding a new shop; null when the shop cannot be made.
     static eng::Scene* scene();
     // The trip to the shop: ShopKind := `tab` and BackSceneKind := `back`
     // (the shop reads both as it is made), then the shop's scene. When it

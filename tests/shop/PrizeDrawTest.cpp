@@ -7,6 +7,7 @@
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
@@ -113,7 +114,10 @@ TEST(PrizeDraw, AllPaysAtOnceAndRevealsThePrizesInTurn) {
     ASSERT_TRUE(game.tap(kAll));
     EXPECT_EQ(hDatahandler::GetData()->GetGold(), 500);
     EXPECT_EQ(machine->GetGoldLabel()->getString(), "500");
-    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "500");   // the payment is durable at once
+    // The payment and all five prizes are durable at once, together.
+    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "500");
+    EXPECT_EQ(hDatahandler::GetData()->GetRandomMaching(), stars + 5);
+    EXPECT_EQ(game.savedGame()["eDataKind_RandomMaching"], std::to_string(stars + 5));
     EXPECT_EQ(machine->GetItemList().size(), 5u);
     EXPECT_TRUE(machine->IsPurchaseRunning());
     EXPECT_EQ(game.audio().timesPlayed("sound/ogg/bingo_86.ogg"), 1);
@@ -126,9 +130,7 @@ TEST(PrizeDraw, AllPaysAtOnceAndRevealsThePrizesInTurn) {
     game.advance(0.1);
     EXPECT_EQ(machine->GetCardCountText(), "4");
     EXPECT_EQ(game.audio().timesPlayed("sound/ogg/bingo_87.ogg"), 1);
-    // Credited and saved when its reveal begins; its row grows 0.7 s later.
-    EXPECT_EQ(hDatahandler::GetData()->GetRandomMaching(), stars + 1);
-    EXPECT_EQ(game.savedGame()["eDataKind_RandomMaching"], std::to_string(stars + 1));
+    // The reveal only shows: its row grows 0.7 s later.
     EXPECT_FALSE(machine->GetRowLabel(eBbobgiPrize_RandomMaching)->isVisible());
     game.advance(0.7);
     EXPECT_EQ(machine->GetCardCountText(), "3");
@@ -466,4 +468,71 @@ TEST(PrizeDraw, PrizeNamesAndRowPlaces) {
     EXPECT_EQ(BbobgiScene::PrizeKindOf("item_chip"), -1);
     EXPECT_EQ(BbobgiScene::PrizeKindOf("ITEM_CHIP "), -1);
     EXPECT_EQ(BbobgiScene::PrizeKindOf(""), -1);
+}
+
+TEST(PrizeDraw, WhileAPurchaseRunsNoButtonAnswersWhateverFingerWasDown) {
+    // A finger rests on a button of the machine while another presses All and
+    // lifts first: the resting finger's release must change nothing.
+    for (const char* button :
+         {"BbobgiScene/passButton/item", "BbobgiScene/goldButton/item", "BbobgiScene/ticketButton/item"}) {
+        SCOPED_TRACE(button);
+        GameHarness game;
+        BbobgiScene* machine = OpenMachine(game, 5, 1000, "ITEM_CHIP,300,5000\r\nITEM_COUPON,2,5000\r\n");
+        hDatahandler* data = hDatahandler::GetData();
+        const int tickets = data->GetTicket();
+        const eng::Vec2 all = eng::Host::centreOf(game.find(kAll));
+        const eng::Vec2 other = eng::Host::centreOf(game.find(button));
+        game.host().touchDown(all, 0);
+        game.host().touchDown(other, 1);
+        game.host().touchUp(all, 0);
+        game.host().touchUp(other, 1);
+
+        ASSERT_EQ(machine->GetItemList().size(), 5u);
+        long long gold = 0, won = 0;
+        for (const stGetItem& prize : machine->GetItemList()) {
+            (prize.kind == eBbobgiPrize_Chip ? gold : won) += prize.amount;
+        }
+        EXPECT_EQ(data->GetGold(), 1000 - 500 + gold);   // paid once, everything credited
+        EXPECT_EQ(data->GetTicket(), tickets + won);
+        EXPECT_EQ(game.audio().timesPlayed("sound/ogg/bingo_01.ogg"), 0);
+        game.advance(2.2 + 0.7 * 5);
+        EXPECT_TRUE(game.runningIs<BbobgiScene>());
+        EXPECT_FALSE(machine->IsPurchaseRunning());
+        EXPECT_EQ(data->GetInGameBbobgiCard(), 0);   // every card shown, none forfeited unseen
+        EXPECT_EQ(data->GetGold(), 1000 - 500 + gold);
+        EXPECT_EQ(data->GetTicket(), tickets + won);
+        EXPECT_EQ(machine->GetGoldLabel()->getString(), hDataManager::GetData()->commaNumberFunc(data->GetGold()));
+        EXPECT_EQ(machine->GetTicketLabel()->getString(), std::to_string(data->GetTicket()));
+    }
+}
+
+TEST(PrizeDraw, AProcessEndedDuringTheRevealKeepsThePaymentWithEveryPrize) {
+    // Before the first prize shows, and between the first and second.
+    for (double killAt : {0.5, 2.9}) {
+        SCOPED_TRACE(killAt);
+        GameHarness game;
+        BbobgiScene* machine = OpenMachine(game, 5, 1000, "ITEM_CHIP,300,5000\r\nITEM_COUPON,2,5000\r\n");
+        const int tickets = hDatahandler::GetData()->GetTicket();
+        ASSERT_TRUE(game.tap(kAll));
+        long long gold = 0, won = 0;
+        for (const stGetItem& prize : machine->GetItemList()) {
+            (prize.kind == eBbobgiPrize_Chip ? gold : won) += prize.amount;
+        }
+        game.advance(killAt);
+        game.restart();
+        EXPECT_EQ(game.savedGame()["eDataKind_Gold"], std::to_string(1000 - 500 + gold));
+        EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], std::to_string(tickets + won));
+    }
+}
+
+TEST(PrizeDraw, TheTopCountersShowEachGoldPrizeOnlyWhenItsRowGrows) {
+    GameHarness game;
+    BbobgiScene* machine = OpenMachine(game, 2, 1000, "ITEM_CHIP,300,10000\r\n");
+    ASSERT_TRUE(game.tap(kAll));
+    EXPECT_EQ(hDatahandler::GetData()->GetGold(), 1400);   // credited with the payment
+    EXPECT_EQ(machine->GetGoldLabel()->getString(), "800");
+    game.advance(2.11 + 0.75);
+    EXPECT_EQ(machine->GetGoldLabel()->getString(), "1,100");
+    game.advance(0.7);
+    EXPECT_EQ(machine->GetGoldLabel()->getString(), "1,400");
 }
