@@ -3,6 +3,7 @@
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "engine/DigitLabel.h"
+#include "engine/Engine.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
@@ -88,7 +89,9 @@ void ContinueGoldBuyPopup::UISet() {
         popupkit::Button("continue/button_green.webp", kBuy, "buy", eng::Size(280, 100), onPress);
     buy->setPosition(0.7f * fs.width, 0.2f * fs.height);
 
-    eng::Label* price = eng::Label::createWithSystemFont(bridge->inappPrice[packageIndex], "Helvetica", 40);
+    // A price the store has not sent yet reads "BUY", as in the shop.
+    const std::string& priceText = bridge->inappPrice[packageIndex];
+    eng::Label* price = eng::Label::createWithSystemFont(priceText.empty() ? "BUY" : priceText, "Helvetica", 40);
     price->setName("price");
     price->setColor(eng::Color3B::WHITE);
     price->setPosition(0.5f * buy->getContentSize().width, 0.5f * buy->getContentSize().height);
@@ -106,10 +109,15 @@ void ContinueGoldBuyPopup::UICallBack(eng::MenuItem* sender) {
         popupkit::Click();
         BackToContinueOffer();
         break;
-    case kBuy:
-        // No sound: the store's own dialog follows. The popup stays open.
+    case kBuy: {
+        // No sound: the store's own dialog follows. The popup stays open, so
+        // only one press a frame buys: two fingers lifted together buy once.
+        const unsigned long frame = eng::Engine::instance().getTotalFrames();
+        if (frame == boughtFrame) return;
+        boughtFrame = frame;
         hNetworkMessage::GetData()->JniMessage(JNI_PURCHASE, packageIndex);
         break;
+    }
     default:
         break;
     }

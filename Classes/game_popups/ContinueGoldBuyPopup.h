@@ -33,4 +33,5 @@ private:
 
     int packageIndex = 0;
     bool closed = false;   // closes once, however many presses a frame brings
+    unsigned long boughtFrame = ~0UL;   // the engine frame of the last purchase sent
 };

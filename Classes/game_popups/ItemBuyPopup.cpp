@@ -137,6 +137,11 @@ void ItemBuyPopup::update(float) {
 
 void ItemBuyPopup::ButtonCallBack(eng::MenuItem* sender) {
     if (!sender) return;
+    // One answer a frame: a second finger lifted in the same frame as the
+    // first would otherwise pay for a second bundle.
+    const unsigned long frame = eng::Engine::instance().getTotalFrames();
+    if (frame == answeredFrame) return;
+    answeredFrame = frame;
     popupkit::Click();
     const int id = sender->getUserData();
     switch (id) {

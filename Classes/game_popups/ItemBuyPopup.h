@@ -68,4 +68,5 @@ private:
 
     eng::Sprite* buyZone = nullptr;          // owned by the layer
     eng::Label* countLabels[5] = {};         // owned by their buttons
+    unsigned long answeredFrame = ~0UL;      // the engine frame of the last press taken
 };

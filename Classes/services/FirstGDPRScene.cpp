@@ -126,13 +126,18 @@ void FirstGDPRScene::UISet() {
 }
 
 void FirstGDPRScene::BtListener(eng::MenuItem* sender) {
+    // The first answer stands: close and agree lifted in one frame must not
+    // end the application as a refusal with consent stored as given.
+    if (!sender || decided) return;
     GdprManager* gdpr = GdprManager::getInstance();
     switch (sender->getTag()) {
         case kTagAgree:
+            decided = true;
             gdpr->setAgree();
             goIntro();
             break;
         case kTagClose:
+            decided = true;
             gdpr->setDisAgree();
             eng::Engine::instance().end();
             break;
@@ -145,7 +150,8 @@ void FirstGDPRScene::BtListener(eng::MenuItem* sender) {
 }
 
 void FirstGDPRScene::onBackKey() {
-    if (spinner || GdprManager::getInstance()->checking) return;
+    if (decided || spinner || GdprManager::getInstance()->checking) return;
+    decided = true;
     GdprManager::getInstance()->setDisAgree();
     eng::Engine::instance().end();
 }

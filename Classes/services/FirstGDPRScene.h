@@ -34,4 +34,5 @@ private:
 
     eng::Sprite* backdrop = nullptr;  // "backdrop", window-sized, black
     eng::Sprite* spinner = nullptr;   // "spinner" while the check runs
+    bool decided = false;             // answers once, however many presses a frame brings
 };

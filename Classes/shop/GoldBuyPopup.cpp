@@ -93,7 +93,9 @@ void GoldBuyPopup::GoldBuyUISet() {
                                            eng::Vec2(ps.width * p.x, ps.height * 0.4f), p.name);
         const eng::Size bs = item->getContentSize();
 
-        eng::Label* price = eng::Label::createWithSystemFont(net->inappPrice[p.product], "Helvetica", 25);
+        // A price the store has not sent yet reads "BUY", as in the shop.
+        const std::string& text = net->inappPrice[p.product];
+        eng::Label* price = eng::Label::createWithSystemFont(text.empty() ? "BUY" : text, "Helvetica", 25);
         price->setColor(eng::Color3B::WHITE);
         price->setAnchorPoint(eng::Vec2::ANCHOR_MIDDLE);
         price->setPosition(bs.width * 0.5f, bs.height * 0.28f);
@@ -115,7 +117,9 @@ void GoldBuyPopup::GoldBuyUISet() {
 }
 
 void GoldBuyPopup::ButtonCallBack(eng::MenuItem* sender) {
-    if (!sender) return;
+    // Every answer closes the offer: a second finger lifted in the same frame
+    // must not send a second purchase.
+    if (!sender || answered) return;
     hSound::getInstance()->Sound_Effect(kClickSound);
     switch (sender->getUserData()) {
     case kBuyFirst:
@@ -129,11 +133,13 @@ void GoldBuyPopup::ButtonCallBack(eng::MenuItem* sender) {
     default:
         return;
     }
+    answered = true;
     SetFlagsDownFrom(ePriorityScene_GoldBuyPopup);
     Close();
 }
 
 void GoldBuyPopup::BackKeyReleased() {
+    if (answered) return;
     hDatahandler* data = hDatahandler::GetData();
     if (!data->GetPriority()[ePriorityScene_GoldBuyPopup]) {
         data->SetScenePriority(ePriorityScene_GoldBuyPopup, true);
@@ -142,6 +148,7 @@ void GoldBuyPopup::BackKeyReleased() {
     ClearFlagsDownFrom(ePriorityScene_GoldBuyPopup);
     data->SetScenePriority(ePriorityScene_GoldBuyPopup, true);
     hSound::getInstance()->Sound_Effect(kClickSound);
+    answered = true;
     Close();
 }
 

@@ -31,4 +31,6 @@ public:
 private:
     // The item popup's return (tag 5), the engine's resume, and the removal.
     void Close();
+
+    bool answered = false;   // answers once, however many presses a frame brings
 };

@@ -178,6 +178,34 @@ TEST(FirstGdprScene, BackKeyWaitsOutTheCheckThenRefusesAndEnds) {
     EXPECT_TRUE(game.settings().getBool("GDPR_CHECK_ON", false));
 }
 
+TEST(FirstGdprScene, TwoButtonsLiftedInOneFrameStoreTheAnswerThatWasActedOn) {
+    struct Case {
+        const char* first;
+        const char* second;
+        bool ends;      // close came first: the application ends
+        bool agreed;    // what "GDPR_AGREE" holds afterwards
+    };
+    for (const Case& c : {Case{"menu/close", "buttons/agree", true, false},
+                          Case{"buttons/agree", "menu/close", false, true}}) {
+        SCOPED_TRACE(c.first);
+        GameHarness game(country("DE"));
+        ASSERT_TRUE(game.launch());
+        ASSERT_TRUE(game.runUntil([&] { return game.find("FirstGDPRScene/backdrop/board") != nullptr; }, 5.0));
+        const std::string board = "FirstGDPRScene/backdrop/board/";
+        const eng::Vec2 a = eng::Host::centreOf(game.find(board + c.first));
+        const eng::Vec2 b = eng::Host::centreOf(game.find(board + c.second));
+        eng::Input& input = eng::Engine::instance().input();
+        input.touchBegan(0, a);
+        input.touchBegan(1, b);
+        input.touchEnded(0, a);
+        input.touchEnded(1, b);
+        game.step();
+        EXPECT_EQ(game.ended(), c.ends);
+        EXPECT_EQ(game.settings().getBool("GDPR_AGREE", !c.agreed), c.agreed);
+        EXPECT_EQ(game.settings().getBool("GDPR_CHECK_ON", c.agreed), !c.agreed);
+    }
+}
+
 // --- the popups of the main menu ------------------------------------------------
 
 class GdprPopups : public ::testing::Test {
