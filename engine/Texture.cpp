@@ -16,7 +16,10 @@ std::uint32_t le24(const std::uint8_t* p) { return le16(p) | (std::uint32_t(p[2]
 std::uint32_t le32(const std::uint8_t* p) { return le24(p) | (std::uint32_t(p[3]) << 24); }
 
 constexpr std::size_t kHeaderBytes = 64;
-constexpr int kMaxSide = 1 << 16;
+// The largest side a picture may have. A header giving more (a broken or
+// hostile download) is refused as undecodable: no screen of the game needs
+// more, and decoding it would take far more memory than any phone gives.
+constexpr std::uint32_t kMaxSide = 4096;
 }  // namespace
 
 ImageInfo probeImage(const std::uint8_t* d, std::size_t n) {
@@ -25,7 +28,7 @@ ImageInfo probeImage(const std::uint8_t* d, std::size_t n) {
     static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (n >= 24 && std::memcmp(d, png, 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
         std::uint32_t w = be32(d + 16), h = be32(d + 20);
-        if (w > 0 && h > 0 && w < kMaxSide && h < kMaxSide) {
+        if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) {
             info.format = ImageFormat::Png;
             info.width = int(w);
             info.height = int(h);
@@ -50,7 +53,7 @@ ImageInfo probeImage(const std::uint8_t* d, std::size_t n) {
             w = le24(d + 24) + 1;
             h = le24(d + 27) + 1;
         }
-        if (w > 0 && h > 0 && w < kMaxSide && h < kMaxSide) {
+        if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide) {
             info.format = ImageFormat::WebP;
             info.width = int(w);
             info.height = int(h);

@@ -36,6 +36,11 @@ const char* const kDelayCntKey = "CDN_CROSS_DELAY_CNT";
 const char* const kStartOnKey = "CDN_CROSS_START_ON";
 const char* const kSkipCntKey = "CDN_CROSS_SKIP_CNT";
 const char* const kEmpty = "empty";
+// The most ads one feed registers; a feed of thousands would otherwise write
+// thousands of settings and fetch as many pictures.
+constexpr int kMaxAds = 200;
+
+void LogAdsIgnored() { eng::log("CrossManager: feed holds more than %d ads, the rest ignored", kMaxAds); }
 
 std::function<std::string(const std::string&)>& deviceSource() {
     static std::function<std::string(const std::string&)> source;
@@ -192,6 +197,10 @@ void CrossManager::setCrossJson(const std::string& text) {
         if (!promokit::CountryAdmits(allow, denyCountries, country)) continue;
         if (promokit::IEquals(package, appId)) continue;
         if (!cdnEnable || promokit::IEquals(address, kEmpty) || promokit::IEquals(package, kEmpty)) continue;
+        if (n == kMaxAds) {
+            LogAdsIgnored();
+            break;
+        }
         registerAd(n, address, package);
         ++n;
     }
@@ -232,6 +241,10 @@ void CrossManager::setCrossCDNJson(const std::string& text) {
             continue;
         }
         if (!cdnEnable || promokit::IEquals(address, kEmpty) || promokit::IEquals(package, kEmpty)) continue;
+        if (n == kMaxAds) {
+            LogAdsIgnored();
+            break;
+        }
         registerAd(n, address, package);
         ++n;
     }

@@ -16,6 +16,9 @@ namespace {
 
 const char* const kWho = "MoreManager";
 const char* const kEmpty = "empty";
+// The most entries one feed gives; a feed of thousands would otherwise fetch
+// and keep as many icons.
+constexpr std::size_t kMaxEntries = 200;
 unsigned s_serial = 0;
 unsigned s_liveSerial = 0;  // the serial of the instance alive now (0: none)
 
@@ -155,6 +158,7 @@ void MoreManager::setMoreJson(const std::string& text) {
     }
 
     const bool ios = osKind == DOVR_OS_IOS;
+    std::size_t taken = 0;
     for (const Json::Value& entry : packages) {
         bool entryOk = entry.isObject();
         const std::string allow =
@@ -170,6 +174,11 @@ void MoreManager::setMoreJson(const std::string& text) {
         if (promokit::IEquals(package, kEmpty) || promokit::IEquals(image, kEmpty)) continue;
         if (!promokit::CountryAdmits(allow, denyCountries, country)) continue;
         if (promokit::IEquals(package, appId)) continue;
+        if (taken == kMaxEntries) {
+            eng::log("MoreManager: feed holds more than %zu entries, the rest ignored", kMaxEntries);
+            break;
+        }
+        ++taken;
         _IconInfo icon;
         icon.package = package;
         const std::string full = image + imgExt;

@@ -156,6 +156,27 @@ TEST_F(CoreNodes, MissingOrUndecodablePicturesGiveNullAndAreNotCached) {
     EXPECT_EQ(s->getTextureFile(), "later.webp");
 }
 
+TEST_F(CoreNodes, PicturesOfMoreThan4096PixelsASideAreRefused) {
+    Assets assets;
+    struct Case { const char* file; std::vector<std::uint8_t> bytes; bool loads; };
+    const Case cases[] = {
+        {"png_edge.png", core_test::pngHeader(4096, 4096), true},
+        {"png_wide.png", core_test::pngHeader(4097, 16), false},
+        {"png_tall.png", core_test::pngHeader(16, 65535), false},
+        {"lossy_edge.webp", core_test::webpLossy(4096, 300), true},
+        {"lossy_wide.webp", core_test::webpLossy(16383, 300), false},
+        {"lossless_tall.webp", core_test::webpLossless(20, 4097), false},
+        {"extended_huge.webp", core_test::webpExtended(60000, 60000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        LogCapture logs;
+        assets.write(c.file, c.bytes);
+        EXPECT_EQ(Sprite::create(c.file) != nullptr, c.loads);
+        EXPECT_EQ(logs.contains(std::string("texture: cannot load ") + c.file), !c.loads);
+    }
+}
+
 TEST_F(CoreNodes, TextureRectangleSetsTheContentSizeAndBlankSpritesTakeASize) {
     Assets assets;
     assets.webp("strip.webp", 100, 500);

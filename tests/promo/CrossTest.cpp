@@ -194,6 +194,34 @@ TEST(CrossFeed, NoticeFeedHasNoFilters) {
     EXPECT_EQ(cross->getCrossPackage(1), "com.game.d");
 }
 
+TEST(CrossFeed, AFeedOfThousandsRegistersTheFirst200) {
+    for (bool push : {true, false}) {
+        SCOPED_TRACE(push ? "push feed" : "notice feed");
+        GameHarness game(withCountry("KR"));
+        CrossManager* cross = pushKeys();
+        cross->setCrossImgExt("webp");
+        cache(game, "ad.webp");   // one cached picture for every ad: nothing is fetched
+        Json::Value root(Json::objectValue);
+        Json::Value& list = root[push ? "PACKAGE" : "notilist"] = Json::Value(Json::arrayValue);
+        for (int i = 0; i < 2000; ++i) {
+            Json::Value v(Json::objectValue);
+            v[push ? "IMG" : "url"] = "http://cdn/p/ad";
+            v[push ? "AOS" : "id"] = "com.game.g" + std::to_string(i);
+            list.append(v);
+        }
+        const std::string text = Json::writeString(Json::StreamWriterBuilder(), root);
+        if (push) {
+            cross->setCrossJson(text);
+        } else {
+            cross->setCrossCDNJson(text);
+        }
+        EXPECT_EQ(cross->getCrossCnt(), 200);
+        EXPECT_EQ(cross->getCrossPackage(199), "com.game.g199");
+        EXPECT_EQ(cross->getCrossUrl(200), "empty");
+        EXPECT_EQ(game.logCount("feed holds more than 200 ads, the rest ignored"), 1);
+    }
+}
+
 TEST(CrossFeed, PlayCountGateOpensAtTheStartCountThenEveryExecCount) {
     GameHarness game(withCountry("KR"));
     cache(game, "a.webp");

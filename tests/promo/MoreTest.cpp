@@ -156,6 +156,21 @@ TEST(MoreFeed, ReadinessNeedsTwelveEntries) {
     }
 }
 
+TEST(MoreFeed, AFeedOfThousandsTakesTheFirst200Entries) {
+    GameHarness game;
+    cacheAll(game, 1);   // every entry shows the one cached icon: nothing is fetched
+    std::vector<Entry> entries;
+    for (int i = 0; i < 2000; ++i) entries.push_back({"com.game.g" + std::to_string(i), "http://cdn/p/g0"});
+    MoreManager* more = MoreManager::getInstance();
+    more->connect_cdn(DOVR_OS_AOS, DOVR_IMGTYPE_PNG, DOVR_SCREEN_COL, "com.dovrena.bingo", "KR", "http://127.0.0.1:9/f",
+                      false);
+    more->setMoreJson(feed("http://cdn/p", entries));
+    ASSERT_EQ(more->iconList.size(), 200u);
+    EXPECT_EQ(more->iconList.back().package, "com.game.g199");
+    EXPECT_TRUE(more->moreReady);
+    EXPECT_EQ(game.logCount("feed holds more than 200 entries, the rest ignored"), 1);
+}
+
 TEST(MoreFeed, CountryAndAppFilters) {
     GameHarness game;
     MoreManager* more = MoreManager::getInstance();
@@ -258,6 +273,19 @@ TEST(MoreFeed, APictureThatDoesNotLoadIsDroppedForTheNextSetUp) {
     EXPECT_FALSE(more->moreReady);
     EXPECT_FALSE(game.fileExists("g5.png"));
     EXPECT_TRUE(game.fileExists("g4.png"));
+}
+
+TEST(MoreFeed, AnIconWhoseHeaderIsHugeCountsAsNotLoading) {
+    GameHarness game;
+    cacheAll(game, 12);
+    game.writeFile("g7.png", promo_test::png(180, 40000));
+    MoreManager* more = MoreManager::getInstance();
+    more->connect_cdn(DOVR_OS_AOS, DOVR_IMGTYPE_PNG, DOVR_SCREEN_COL, "com.dovrena.bingo", "KR",
+                      "http://127.0.0.1:9/f", false);
+    more->setMoreJson(feed("http://cdn/p", apps("http://cdn/p", 12)));
+    EXPECT_FALSE(more->moreReady);
+    EXPECT_FALSE(game.fileExists("g7.png"));
+    EXPECT_TRUE(game.logged("g7.png does not load, dropped"));
 }
 
 TEST(MoreFeed, TheJavaHandOverIsCheckedBeforeAnythingChanges) {
