@@ -59,7 +59,6 @@ void ForgetGameSingletons() {
     hDataManager::PurgeForTest();
     hDatahandler::PurgeForTest();
     GameEventLog::PurgeForTest();
-    ResultScene::ForgetForTest();
 }
 
 // The phone around the library, as the tests' harness builds it.

@@ -97,6 +97,17 @@ public:
     int MenuEnterCount = 0;       // main-menu creations since launch or the last special offer
     int BbobgiRowCounts[7] = {};  // the prize-draw machine's per-prize totals
 
+    // The single-player game whose results are still to be applied. A game
+    // set-up gives it a new id; the result screen that applies the results
+    // takes it, so a result screen reached again by any road only shows.
+    void BeginSingleGame() { UncreditedGame = ++LastGameId; }
+    // The id of the game to credit now (cleared), or 0 when there is none.
+    int TakeUncreditedGame() {
+        const int id = UncreditedGame;
+        UncreditedGame = 0;
+        return id;
+    }
+
     // Test hook: forgets the instance so the next GetData builds a fresh one
     // (a simulated restart of the process).
     static void PurgeForTest();
@@ -108,6 +119,8 @@ private:
     hDatahandler(const hDatahandler&) = delete;
     hDatahandler& operator=(const hDatahandler&) = delete;
 
+    int LastGameId = 0;
+    int UncreditedGame = 0;
     bool IsPopUp = false;
     bool IsSlideMulti = false;
     bool IsMultiWin = false;

@@ -183,6 +183,7 @@ bool InGame::init() {
     for (int c = 0; c < cards; ++c) data->SetIsSuccess(c, false);
 
     BeginGame(cards, autoCards, data->GetTotalPlayCount());
+    data->BeginSingleGame();
     data->SetMaxFakeBingosLeft(bingosLeft);
     callerNames = store->GetNameData();
     ticker.Reset(initialBingosLeft);

@@ -16,7 +16,6 @@
 #include "engine/Settings.h"
 #include "engine/Sprite.h"
 #include "game/GameEventLog.h"
-#include "game/InGame.h"
 #include "game_popups/PopupKit.h"
 #include "menu/MainMenuScene.h"
 #include "menu/ReviewPopup.h"
@@ -28,23 +27,10 @@ constexpr int kOwnFlag = ePriorityScene_ResultScene;
 constexpr int kSlots = 8;
 constexpr int kExpPerWonCard = 5;
 
-// The result the player has not left yet: set by a game's first result
-// screen, cleared when the player leaves it.
-bool g_resultOpen = false;
-
 int Saturate(long long v) {
     if (v > INT_MAX) return INT_MAX;
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
-}
-
-// The game layer of the running scene, when a game handed over.
-InGame* HandingGame() {
-    eng::Scene* running = eng::Engine::instance().getRunningScene();
-    if (!running) return nullptr;
-    for (eng::Node* child : running->getChildren())
-        if (InGame* game = dynamic_cast<InGame*>(child)) return game;
-    return nullptr;
 }
 
 eng::DigitLabel* Digits(const std::string& text, const std::string& glyphs, int w, int h) {
@@ -96,8 +82,6 @@ eng::Scene* ResultScene::scene() {
 
 ResultScene* ResultScene::create() { return eng::makeRef<ResultScene>(); }
 
-void ResultScene::ForgetForTest() { g_resultOpen = false; }
-
 std::vector<int> ResultScene::RankRewardTable(int maxRank) {
     int entries = maxRank < 1 ? 1 : maxRank;
     if (entries > kMaxRankTable) entries = kMaxRankTable;
@@ -133,18 +117,9 @@ bool ResultScene::init() {
     rankRewardTable = RankRewardTable(maxRank);
     rankReward = 0;
 
-    // Whether this screen is the game's first: a game hands over only once,
-    // and a screen made without a game returns to a result not yet left.
-    if (InGame* game = HandingGame()) {
-        appliedResults = game->getChildByName(kAppliedMark) == nullptr;
-        if (appliedResults) {
-            eng::Node* mark = eng::Node::create();
-            mark->setVisible(false);
-            game->addChild(mark, 0, kAppliedMark);
-        }
-    } else {
-        appliedResults = !g_resultOpen;
-    }
+    // Whether this screen is the game's first: the game set up last is
+    // credited once, by the first screen that takes it.
+    appliedResults = data->TakeUncreditedGame() != 0;
 
     if (appliedResults) {
         data->SetTotalPlayCount(Saturate(static_cast<long long>(data->GetTotalPlayCount()) +
@@ -154,10 +129,7 @@ bool ResultScene::init() {
 
     ResultSceneUISet();
 
-    if (appliedResults) {
-        g_resultOpen = true;
-        ReviewStep();
-    }
+    if (appliedResults) ReviewStep();
     return true;
 }
 
@@ -369,7 +341,6 @@ void ResultScene::BackKeyReleased() {
 
 void ResultScene::Leave() {
     leaving = true;
-    g_resultOpen = false;
     hDatahandler* data = hDatahandler::GetData();
 
     if (data->GetInGameBbobgiCard() > 0) {

@@ -12,11 +12,10 @@
 // success, champion and experience counts (saved), the success count report,
 // the review step and the credit of the game's gold with its rank reward,
 // saved at once, so that a kill on this screen or in the shop loses nothing.
-// A screen made again for the same game (on the way back from the shop, or a
-// second request in the same frame) only shows the same outcome. The game
-// that handed over is recognised by a mark the first screen leaves on its
-// layer; a screen not made from a game is a return to the result the player
-// has not left yet.
+// A screen made again for the same game (on the way back from the shop, a
+// second request in the same frame, or any later road) only shows the same
+// outcome: the live state keeps the id of the game still to be credited (set
+// when a game is set up), and the first screen takes it.
 #include <vector>
 
 #include "engine/Scene.h"
@@ -54,12 +53,6 @@ public:
     int GetRankReward() const { return rankReward; }
     // True when this screen applied the game's results (its first screen).
     bool AppliedResults() const { return appliedResults; }
-
-    // Test hook: forgets the open result (a simulated restart of the process).
-    static void ForgetForTest();
-
-    // The name of the mark left on a game's layer once its results are applied.
-    static constexpr const char* kAppliedMark = "ResultApplied";
 
 private:
     void ApplyOncePerGame();

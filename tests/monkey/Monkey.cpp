@@ -26,7 +26,6 @@
 #include "engine/MenuItem.h"
 #include "engine/Plist.h"
 #include "engine/Scene.h"
-#include "game_popups/ResultScene.h"
 #include "match/MultiInGame.h"
 #include "menu/MainMenuScene.h"
 #include "shop/BbobgiScene.h"
@@ -200,7 +199,6 @@ std::string Monkey::Screen() {
 }
 
 void Monkey::Launch() {
-    ResultScene::ForgetForTest();
     game_.javaPart();   // the stand-in answers purchases and cloud calls from now on
     if (Chance(20)) game_.reportLanguage(Roll(0, 15));
     if (!game_.launch()) Fail("the application did not launch");

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game_popups/ResultScene.h"
 #include "monkey/Monkey.h"
 #include "support/GameHarness.h"
 
@@ -21,10 +20,7 @@ int StepsPerSeed() {
     return 2500;
 }
 
-class Monkey : public testing::TestWithParam<std::uint32_t> {
-protected:
-    void TearDown() override { ResultScene::ForgetForTest(); }
-};
+class Monkey : public testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(Monkey, GameStaysWhole) {
     bingo_test::GameHarness::Options options;
@@ -46,7 +42,6 @@ TEST(MonkeyHunt, SeedsFromTheEnvironment) {
     if (std::sscanf(env, "%u-%u", &first, &last) < 1) GTEST_SKIP() << "MONKEY_SEEDS reads first-last";
     if (last < first) last = first;
     for (unsigned seed = first; seed <= last; ++seed) {
-        ResultScene::ForgetForTest();
         bingo_test::GameHarness::Options options;
         options.seed = seed;
         bingo_test::GameHarness game(options);
@@ -55,7 +50,6 @@ TEST(MonkeyHunt, SeedsFromTheEnvironment) {
         if (monkey.Failed()) break;
         if (std::getenv("MONKEY_SUMMARY")) std::printf("%s", monkey.Summary().c_str());
     }
-    ResultScene::ForgetForTest();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Monkey, testing::Values(1u, 2u, 3u, 20240305u, 777u, 4242u),

@@ -5,6 +5,8 @@
 #include "game/InGame.h"
 #include "game_popups/GiveupPopup.h"
 #include "game_popups/PausePopup.h"
+#include "menu/MainMenuScene.h"
+#include "shop/ShopScene.h"
 
 namespace popups_test {
 namespace {
@@ -82,6 +84,35 @@ TEST_F(HandOffTest, OneGameHandsOverOnceAndTheNextGameAgain) {
     EXPECT_TRUE(Running<ResultScene>()->AppliedResults());
     EXPECT_EQ(data->GetGold(), 45);
     EXPECT_EQ(data->GetTotalPlayCount(), 2);
+}
+
+TEST_F(HandOffTest, AResultReachedAgainAfterLeavingPaysNothingAgain) {
+    data->SetGold(0);
+    data->SetTotalPlayCount(0);
+    InGame* play = StartGame(1, 0);
+    ASSERT_NE(play, nullptr);
+    play->earnedGold = 40;
+    play->StoreGameResults();
+    Run(ResultScene::scene());
+    ASSERT_TRUE(Running<ResultScene>()->AppliedResults());
+    EXPECT_EQ(data->GetGold(), 40);
+
+    // The player leaves for the main menu; later a shop that was told to go
+    // back to the result (a stale BackSceneKind) takes that road.
+    Tap(Running<ResultScene>(), "menu/ok");
+    game.advance(0.5);
+    ASSERT_NE(Running<MainMenuScene>(), nullptr);
+    data->SetBackSceneKind(ePriorityScene_ResultScene);
+    Run(ShopScene::scene());
+    ASSERT_NE(Running<ShopScene>(), nullptr);
+    game.back();
+    game.step();
+    ResultScene* again = Running<ResultScene>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->AppliedResults());
+    EXPECT_EQ(data->GetGold(), 40);
+    EXPECT_EQ(Saved("eDataKind_Gold"), 40);
+    EXPECT_EQ(data->GetTotalPlayCount(), 1);
 }
 
 }  // namespace

@@ -137,6 +137,7 @@ TEST_F(PauseTest, GiveUpThenNoThenBackKeyAlwaysLeavesOnePausePopup) {
 }
 
 TEST_F(PauseTest, GiveUpInASingleGameEndsOnTheResult) {
+    data->BeginSingleGame();   // the stand-in game was set up as a game is
     data->SetBingoBlockNum(1);
     data->SetInGameGold(120);
     data->SetGold(1000);

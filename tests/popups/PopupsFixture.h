@@ -22,12 +22,10 @@ namespace popups_test {
 class PopupsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResultScene::ForgetForTest();
         data = hDatahandler::GetData();
         saved = hDataManager::GetData();
         bridge = hNetworkMessage::GetData();
     }
-    void TearDown() override { ResultScene::ForgetForTest(); }
 
     // Runs a new scene holding one plain layer, the stand-in game screen.
     eng::Layer* StartStandInGame() {

@@ -28,8 +28,9 @@ protected:
         StartStandInGame();
         data->SetReviewCount(150);
     }
-    // What a game hands over at its end.
+    // A new game set up, and what it hands over at its end.
     void StoreGame(int maxRank, std::vector<Card> cards, int inGameGold, int bbobgi) {
+        data->BeginSingleGame();
         data->SetMaxFakeBingosLeft(maxRank);
         data->SetBingoBlockNum(static_cast<int>(cards.size()));
         for (int i = 0; i < 8; ++i) {
@@ -161,7 +162,6 @@ TEST_F(ResultTest, RankRewardsByRank) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResultScene::ForgetForTest();
         data->SetExp(0);
         data->SetbingoSuccessCount(0);
         StoreGame(c.maxRank, c.cards, 0, 0);
@@ -174,7 +174,6 @@ TEST_F(ResultTest, RankRewardsByRank) {
         EXPECT_EQ(data->GetbingoSuccessCount(), wins);
     }
     // A rank above 3 is drawn in digits with its caption.
-    ResultScene::ForgetForTest();
     StoreGame(15, {{true, 16}}, 0, 0);
     ResultScene* result = ShowResult();
     EXPECT_EQ(Number(result, "rankZone/board0/rank"), "16");
@@ -188,7 +187,6 @@ TEST_F(ResultTest, ReviewQuestionByTheCounter) {
                           {100, false, 100}, {150, false, 150}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
-        ResultScene::ForgetForTest();
         game.settings().remove("eDataKind_ReviewCount");
         data->SetReviewCount(c.count);
         StoreGame(15, {{false, 0}}, 0, 0);
@@ -211,7 +209,6 @@ TEST_F(ResultTest, ReviewAnswersSetTheCounter) {
     const Case cases[] = {{2, "no", 50, false}, {56, "no", 150, false}, {2, "yes", 150, true}, {60, "yes", 150, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " " + c.button);
-        ResultScene::ForgetForTest();
         game.java().clear();
         data->SetReviewCount(c.count);
         StoreGame(15, {{false, 0}}, 0, 0);
@@ -272,7 +269,6 @@ TEST_F(ResultTest, AdvertRuleOnTheWayToTheMenu) {
                           {1, 150, false, 1}, {0, 150, false, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.countAD) + "/" + std::to_string(c.review));
-        ResultScene::ForgetForTest();
         data->SetSingleCountAD(c.countAD);
         data->SetReviewCount(150);
         StoreGame(15, {{false, 0}}, 0, 0);
@@ -385,7 +381,6 @@ TEST_F(ResultTest, KillOnTheResultOrInTheShopLosesNothing) {
     ASSERT_NE(Running<ShopScene>(), nullptr);
 
     game.restart();
-    ResultScene::ForgetForTest();
     hDataManager::GetData();
     EXPECT_EQ(hDatahandler::GetData()->GetGold(), 1000 + 100 + 597);
     EXPECT_EQ(hDatahandler::GetData()->GetbingoSuccessCount(), 1);
