@@ -80,7 +80,8 @@ public:
         eng::Clock::install(clock_);
         eng::seedRandomForTest(seed);
         srand48(static_cast<long>(seed));
-        GdprManager::setDeviceCountrySource([] { return std::string("US"); });
+        eng::Java::recording()->setStringHandler("dovrena/utils/GdprManager", "gdpr_getCountry",
+                                                 [](const eng::JavaCall&) { return std::string("US"); });
         GdprManager::setServerAddress("http://127.0.0.1:9");
         ForgetGameSingletons();
         host_ = std::make_unique<eng::Host>();
@@ -100,7 +101,6 @@ public:
         eng::TextureCache::instance().clear();
         eng::Java::setBackend(nullptr);
         eng::Audio::setBackend(nullptr);
-        GdprManager::setDeviceCountrySource(nullptr);
         eng::Clock::install(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);

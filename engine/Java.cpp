@@ -24,12 +24,14 @@ namespace {
 
 enum class Param { Int, String };
 
-// Parameter kinds of a "(...)V" signature built from I and Ljava/lang/String;
-// only. False for anything else.
-bool parseSignature(const std::string& sig, std::vector<Param>& out) {
+const std::string kString = "Ljava/lang/String;";
+
+// Parameter kinds of a "(...)V" signature, or of a "(...)Ljava/lang/String;"
+// one when `returnsString`, built from I and Ljava/lang/String; only. False
+// for anything else.
+bool parseSignature(const std::string& sig, std::vector<Param>& out, bool returnsString = false) {
     out.clear();
     if (sig.size() < 3 || sig[0] != '(') return false;
-    static const std::string kString = "Ljava/lang/String;";
     std::size_t i = 1;
     while (i < sig.size() && sig[i] != ')') {
         if (sig[i] == 'I') {
@@ -42,7 +44,22 @@ bool parseSignature(const std::string& sig, std::vector<Param>& out) {
             return false;
         }
     }
-    return i + 2 == sig.size() && sig[i] == ')' && sig[i + 1] == 'V';
+    if (i >= sig.size()) return false;
+    const std::string returned = sig.substr(i + 1);
+    return returnsString ? returned == kString : returned == "V";
+}
+
+// The arguments against the parameter kinds; logged when they differ.
+bool argumentsMatch(const std::vector<Param>& params, const std::vector<JavaArg>& args, const std::string& classPath,
+                    const std::string& method, const std::string& signature) {
+    bool match = params.size() == args.size();
+    for (std::size_t i = 0; match && i < params.size(); ++i)
+        match = (params[i] == Param::Int) == std::holds_alternative<int>(args[i]);
+    if (!match) {
+        log("Java: %s.%s%s: arguments do not match the signature", classPath.c_str(), method.c_str(),
+            signature.c_str());
+    }
+    return match;
 }
 
 std::unique_ptr<JavaBackend>& slot() {
@@ -59,15 +76,23 @@ bool Java::callStaticVoid(const std::string& classPath, const std::string& metho
         log("Java: %s.%s: unsupported signature %s", classPath.c_str(), method.c_str(), signature.c_str());
         return false;
     }
-    bool match = params.size() == args.size();
-    for (std::size_t i = 0; match && i < params.size(); ++i)
-        match = (params[i] == Param::Int) == std::holds_alternative<int>(args[i]);
-    if (!match) {
-        log("Java: %s.%s%s: arguments do not match the signature", classPath.c_str(), method.c_str(),
-            signature.c_str());
-        return false;
-    }
+    if (!argumentsMatch(params, args, classPath, method, signature)) return false;
     return slot()->callStaticVoid(JavaCall{classPath, method, signature, std::move(args)});
+}
+
+std::string Java::callStaticString(const std::string& classPath, const std::string& method,
+                                   const std::string& signature, std::vector<JavaArg> args) {
+    std::vector<Param> params;
+    if (!parseSignature(signature, params, true)) {
+        log("Java: %s.%s: unsupported signature %s", classPath.c_str(), method.c_str(), signature.c_str());
+        return std::string();
+    }
+    if (!argumentsMatch(params, args, classPath, method, signature)) return std::string();
+    std::string result;
+    if (!slot()->callStaticString(JavaCall{classPath, method, signature, std::move(args)}, result)) {
+        return std::string();
+    }
+    return result;
 }
 
 JavaBackend& Java::backend() { return *slot(); }
@@ -82,9 +107,39 @@ RecordingJava* Java::recording() { return dynamic_cast<RecordingJava*>(slot().ge
 
 // --- recording backend ---------------------------------------------------------
 
-bool RecordingJava::callStaticVoid(const JavaCall& call) {
+bool RecordingJava::isMissing(const JavaCall& call) const {
     for (const auto& m : missing_)
-        if (m.first == call.classPath && m.second == call.method) return false;
+        if (m.first == call.classPath && m.second == call.method) return true;
+    return false;
+}
+
+bool RecordingJava::callStaticString(const JavaCall& call, std::string& result) {
+    if (isMissing(call)) return false;
+    calls_.push_back(call);
+    StringHandler handler;
+    for (const auto& e : stringHandlers_)
+        if (e.method == call.method && e.classPath == call.classPath) handler = e.handler;
+    if (!handler)
+        for (const auto& e : stringHandlers_)
+            if (e.method == call.method && e.classPath.empty()) handler = e.handler;
+    result = handler ? handler(call) : std::string();
+    return true;
+}
+
+void RecordingJava::setStringHandler(const std::string& classPath, const std::string& method,
+                                     StringHandler handler) {
+    for (auto it = stringHandlers_.begin(); it != stringHandlers_.end(); ++it) {
+        if (it->classPath == classPath && it->method == method) {
+            if (handler) it->handler = std::move(handler);
+            else stringHandlers_.erase(it);
+            return;
+        }
+    }
+    if (handler) stringHandlers_.push_back({classPath, method, std::move(handler)});
+}
+
+bool RecordingJava::callStaticVoid(const JavaCall& call) {
+    if (isMissing(call)) return false;
     calls_.push_back(call);
     Handler handler;
     for (const auto& e : handlers_)
@@ -205,44 +260,90 @@ jstring newString(JNIEnv* env, const std::string& text) {
 
 }  // namespace jni
 
-bool JniJava::callStaticVoid(const JavaCall& call) {
-    JNIEnv* env = jni::env();
-    if (!env) return false;
-    jclass cls = env->FindClass(call.classPath.c_str());
+namespace {
+
+// Finds the class and the static method of `call`; false (a pending exception
+// cleared, nothing left to release) when either cannot be found.
+bool findStatic(JNIEnv* env, const JavaCall& call, jclass& cls, jmethodID& method) {
+    cls = env->FindClass(call.classPath.c_str());
     if (!cls) {
         jni::clearPendingException(env);
         return false;
     }
-    jmethodID method = env->GetStaticMethodID(cls, call.method.c_str(), call.signature.c_str());
+    method = env->GetStaticMethodID(cls, call.method.c_str(), call.signature.c_str());
     if (!method) {
         jni::clearPendingException(env);
         env->DeleteLocalRef(cls);
         return false;
     }
-    std::vector<jvalue> values(call.args.size());
-    std::vector<jstring> strings;
-    bool ok = true;
+    return true;
+}
+
+// The call's arguments as JNI values; the Java strings made for them are kept
+// in `strings` for the caller to release. False when one cannot be made.
+bool toJniArgs(JNIEnv* env, const JavaCall& call, std::vector<jvalue>& values, std::vector<jstring>& strings) {
+    values.assign(call.args.size(), jvalue{});
     for (std::size_t i = 0; i < call.args.size(); ++i) {
         if (std::holds_alternative<int>(call.args[i])) {
             values[i].i = std::get<int>(call.args[i]);
-        } else {
-            jstring s = jni::newString(env, std::get<std::string>(call.args[i]));
-            if (!s) {
-                ok = false;
-                break;
-            }
-            strings.push_back(s);
-            values[i].l = s;
+            continue;
         }
+        jstring s = jni::newString(env, std::get<std::string>(call.args[i]));
+        if (!s) {
+            log("Java: %s.%s: cannot make a Java string argument", call.classPath.c_str(), call.method.c_str());
+            return false;
+        }
+        strings.push_back(s);
+        values[i].l = s;
     }
+    return true;
+}
+
+// A Java exception thrown by the method itself is logged and cleared.
+void clearThrown(JNIEnv* env, const JavaCall& call) {
+    if (!env->ExceptionCheck()) return;
+    env->ExceptionClear();
+    log("Java: %s.%s threw an exception", call.classPath.c_str(), call.method.c_str());
+}
+
+}  // namespace
+
+bool JniJava::callStaticVoid(const JavaCall& call) {
+    JNIEnv* env = jni::env();
+    if (!env) return false;
+    jclass cls = nullptr;
+    jmethodID method = nullptr;
+    if (!findStatic(env, call, cls, method)) return false;
+    std::vector<jvalue> values;
+    std::vector<jstring> strings;
+    const bool ok = toJniArgs(env, call, values, strings);
     if (ok) {
         env->CallStaticVoidMethodA(cls, method, values.data());
+        clearThrown(env, call);
+    }
+    for (jstring s : strings) env->DeleteLocalRef(s);
+    env->DeleteLocalRef(cls);
+    return ok;
+}
+
+bool JniJava::callStaticString(const JavaCall& call, std::string& result) {
+    result.clear();
+    JNIEnv* env = jni::env();
+    if (!env) return false;
+    jclass cls = nullptr;
+    jmethodID method = nullptr;
+    if (!findStatic(env, call, cls, method)) return false;
+    std::vector<jvalue> values;
+    std::vector<jstring> strings;
+    const bool ok = toJniArgs(env, call, values, strings);
+    if (ok) {
+        jobject returned = env->CallStaticObjectMethodA(cls, method, values.data());
         if (env->ExceptionCheck()) {
-            env->ExceptionClear();
-            log("Java: %s.%s threw an exception", call.classPath.c_str(), call.method.c_str());
+            clearThrown(env, call);
+        } else if (returned) {
+            result = jni::toString(env, static_cast<jstring>(returned));
         }
-    } else {
-        log("Java: %s.%s: cannot make a Java string argument", call.classPath.c_str(), call.method.c_str());
+        if (returned) env->DeleteLocalRef(returned);
     }
     for (jstring s : strings) env->DeleteLocalRef(s);
     env->DeleteLocalRef(cls);

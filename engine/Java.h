@@ -6,7 +6,8 @@
 // classPath.method with the JNI signature, e.g.
 //   Java::callStaticVoid("dovrena/Example/Bridge", "doMessage", "(III)V", {50, 3, 0});
 // Only int ("I") and java.lang.String ("Ljava/lang/String;") parameters and a
-// void return are supported. The arguments must match the signature in number
+// void return are supported. Java::callStaticString does the same for a method
+// that returns a java.lang.String ("()Ljava/lang/String;") and gives its text. The arguments must match the signature in number
 // and kind; a mismatch or an unsupported signature is logged and nothing is
 // called. A method (or class) that cannot be found is a silent no-op: nothing
 // is logged, a pending Java exception is cleared, the call returns false.
@@ -56,13 +57,18 @@ public:
     // The arguments have been checked against the signature already.
     // Returns true when the method was found and called.
     virtual bool callStaticVoid(const JavaCall& call) = 0;
+    // The same for a method returning a String: `result` gets its text ("" for null).
+    virtual bool callStaticString(const JavaCall& call, std::string& result) = 0;
 };
 
 class RecordingJava : public JavaBackend {
 public:
     using Handler = std::function<void(const JavaCall&)>;
+    using StringHandler = std::function<std::string(const JavaCall&)>;
 
     bool callStaticVoid(const JavaCall& call) override;
+    // Recorded like a void call; the answer is the string handler's, or "".
+    bool callStaticString(const JavaCall& call, std::string& result) override;
 
     // Every method called (missing ones are not recorded), in order.
     const std::vector<JavaCall>& calls() const { return calls_; }
@@ -72,19 +78,25 @@ public:
     // Answers calls of `method` of `classPath` (an empty classPath: any class).
     // A later handler for the same pair replaces the earlier; an empty one removes it.
     void setHandler(const std::string& classPath, const std::string& method, Handler handler);
+    // Answers the String-returning calls of `method` the same way.
+    void setStringHandler(const std::string& classPath, const std::string& method, StringHandler handler);
     // Makes `method` of `classPath` behave as not found (not recorded, no handler).
     void setMissing(const std::string& classPath, const std::string& method, bool missing = true);
 
 private:
     struct Entry { std::string classPath, method; Handler handler; };
+    struct StringEntry { std::string classPath, method; StringHandler handler; };
+    bool isMissing(const JavaCall& call) const;
     std::vector<JavaCall> calls_;
     std::vector<Entry> handlers_;
+    std::vector<StringEntry> stringHandlers_;
     std::vector<std::pair<std::string, std::string>> missing_;
 };
 
 class JniJava : public JavaBackend {
 public:
     bool callStaticVoid(const JavaCall& call) override;
+    bool callStaticString(const JavaCall& call, std::string& result) override;
 };
 
 class Java {
@@ -93,6 +105,10 @@ public:
     // backend. Returns true when a method was found and called.
     static bool callStaticVoid(const std::string& classPath, const std::string& method,
                                const std::string& signature, std::vector<JavaArg> args = {});
+    // Checks the same way and gives the returned text: "" for a null string, a
+    // method not found or a signature that does not return a String.
+    static std::string callStaticString(const std::string& classPath, const std::string& method,
+                                        const std::string& signature, std::vector<JavaArg> args = {});
 
     static JavaBackend& backend();
     // Installs a backend; null installs a fresh RecordingJava.

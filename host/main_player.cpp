@@ -354,7 +354,9 @@ int main(int argc, char** argv) {
     eng::Audio::setBackend(nullptr);
     eng::seedRandomForTest(args.seed);
     srand48(static_cast<long>(args.seed));
-    GdprManager::setDeviceCountrySource([] { return std::string("US"); });
+    // The device says it is in the US: no consent question.
+    eng::Java::recording()->setStringHandler("dovrena/utils/GdprManager", "gdpr_getCountry",
+                                             [](const eng::JavaCall&) { return std::string("US"); });
     GdprManager::setServerAddress("http://127.0.0.1:9");
 
     std::printf("bingo_player: %d game%s of %d card%s (%d automatic), seed %u, %s\n", args.games,

@@ -42,11 +42,6 @@ constexpr int kMaxAds = 200;
 
 void LogAdsIgnored() { eng::log("CrossManager: feed holds more than %d ads, the rest ignored", kMaxAds); }
 
-std::function<std::string(const std::string&)>& deviceSource() {
-    static std::function<std::string(const std::string&)> source;
-    return source;
-}
-
 std::string& noticeBase() {
     static std::string base = "http://notice.dovrena.com";
     return base;
@@ -340,11 +335,11 @@ void CrossManager::parse(std::vector<std::string>& out, const std::string& text,
 std::string CrossManager::cachePath(const std::string& address) { return promokit::CachePath(address); }
 
 std::string CrossManager::cross_getDeviceCountry() {
-    return promokit::CallJavaString(kJavaClass, "cross_getCountry", deviceSource());
+    return eng::Java::callStaticString(kJavaClass, "cross_getCountry", "()Ljava/lang/String;");
 }
 
 std::string CrossManager::cross_getDeviceLanguage() {
-    return promokit::CallJavaString(kJavaClass, "cross_getLanguage", deviceSource());
+    return eng::Java::callStaticString(kJavaClass, "cross_getLanguage", "()Ljava/lang/String;");
 }
 
 void CrossManager::cross_goMarketApp(int number, const std::string& package) {
@@ -354,10 +349,6 @@ void CrossManager::cross_goMarketApp(int number, const std::string& package) {
 void CrossManager::cross_sendAnalytics(const std::string& eventName, const std::string& json) {
     eng::Java::callStaticVoid(kJavaClass, "cross_sendAnalytics", "(Ljava/lang/String;Ljava/lang/String;)V",
                               {eventName, json});
-}
-
-void CrossManager::setDeviceSource(std::function<std::string(const std::string&)> source) {
-    deviceSource() = std::move(source);
 }
 
 void CrossManager::setNoticeServerAddress(const std::string& address) { noticeBase() = address; }

@@ -90,10 +90,6 @@ public:
     static void cross_goMarketApp(int number, const std::string& package);
     static void cross_sendAnalytics(const std::string& eventName, const std::string& json);
 
-    // Where the device country and language come from when no Java VM is
-    // attached (the headless host and tests): `source` gets the Java method's
-    // name ("cross_getCountry", "cross_getLanguage"). Null: nothing (empty).
-    static void setDeviceSource(std::function<std::string(const std::string& method)> source);
     // The base address of the maker's notice server ("http://host").
     static void setNoticeServerAddress(const std::string& address);
     static std::string noticeServerAddress();

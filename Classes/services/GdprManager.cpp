@@ -25,11 +25,6 @@ const char* const kEuCountryCodes[] = {
     "IT", "LT", "LU", "LV", "MT", "NL", "PL", "PT", "RO", "SE", "SI", "SK", "IS", "LI", "NO",
 };
 
-std::function<std::string()>& countrySource() {
-    static std::function<std::string()> source;
-    return source;
-}
-
 std::string& serverBase() {
     static std::string base = "http://gdpr.dovrena.com:33364";
     return base;
@@ -201,41 +196,11 @@ void GdprManager::onGdprCheckIpResponse(const eng::HttpResponse& response) {
 }
 
 std::string GdprManager::gdpr_getDeviceCountry() {
-    if (JavaVM* vm = eng::jni::javaVM()) {
-        (void)vm;
-        JNIEnv* env = eng::jni::env();
-        if (!env) return "";
-        std::string country;
-        jclass cls = env->FindClass(kJavaClass);
-        if (!cls) {
-            env->ExceptionClear();
-            return "";
-        }
-        jmethodID method = env->GetStaticMethodID(cls, "gdpr_getCountry", "()Ljava/lang/String;");
-        if (!method) {
-            env->ExceptionClear();
-        } else {
-            jobject result = env->CallStaticObjectMethod(cls, method);
-            if (env->ExceptionCheck()) {
-                env->ExceptionClear();
-            } else if (result) {
-                country = eng::jni::toString(env, static_cast<jstring>(result));
-                env->DeleteLocalRef(result);
-            }
-        }
-        env->DeleteLocalRef(cls);
-        return country;
-    }
-    const auto& source = countrySource();
-    return source ? source() : std::string();
+    return eng::Java::callStaticString(kJavaClass, "gdpr_getCountry", "()Ljava/lang/String;");
 }
 
 void GdprManager::gdpr_openUrl(const std::string& url) {
     eng::Java::callStaticVoid(kJavaClass, "gdpr_openUrl", "(Ljava/lang/String;)V", {url});
-}
-
-void GdprManager::setDeviceCountrySource(std::function<std::string()> source) {
-    countrySource() = std::move(source);
 }
 
 void GdprManager::setServerAddress(const std::string& address) { serverBase() = address; }

@@ -52,10 +52,6 @@ public:
     static std::string gdpr_getDeviceCountry();
     static void gdpr_openUrl(const std::string& url);
 
-    // Where the device country comes from when no Java VM is attached (the
-    // headless host and tests); by default there is none, so the country is
-    // empty. Null restores the default.
-    static void setDeviceCountrySource(std::function<std::string()> source);
     // The base address of the maker's GDPR server ("http://host:33364").
     static void setServerAddress(const std::string& address);
     static std::string serverAddress();

@@ -166,33 +166,4 @@ bool WriteCache(const std::string& path, const std::vector<char>& body) {
     return eng::Files::writeAtomic(path, body.data(), body.size());
 }
 
-std::string CallJavaString(const char* classPath, const char* method,
-                           const std::function<std::string(const std::string&)>& fallback) {
-    if (eng::jni::javaVM()) {
-        JNIEnv* env = eng::jni::env();
-        if (!env) return "";
-        jclass cls = env->FindClass(classPath);
-        if (!cls) {
-            env->ExceptionClear();
-            return "";
-        }
-        std::string text;
-        jmethodID id = env->GetStaticMethodID(cls, method, "()Ljava/lang/String;");
-        if (!id) {
-            env->ExceptionClear();
-        } else {
-            jobject result = env->CallStaticObjectMethod(cls, id);
-            if (env->ExceptionCheck()) {
-                env->ExceptionClear();
-            } else if (result) {
-                text = eng::jni::toString(env, static_cast<jstring>(result));
-                env->DeleteLocalRef(result);
-            }
-        }
-        env->DeleteLocalRef(cls);
-        return text;
-    }
-    return fallback ? fallback(method) : std::string();
-}
-
 }  // namespace promokit

@@ -1,7 +1,6 @@
 #pragma once
 // What the promotion services (CrossManager, MoreManager) share: reading the
-// maker's feeds safely, the picture cache in the writable directory, and the
-// static Java methods that answer a text.
+// maker's feeds safely and the picture cache in the writable directory.
 #include <json/json.h>
 
 #include <functional>
@@ -50,11 +49,5 @@ std::string CachePath(const std::string& address);
 bool IsCached(const std::string& path);
 // Writes a downloaded picture whole under `path` (never a half file).
 bool WriteCache(const std::string& path, const std::vector<char>& body);
-
-// Calls the static Java method `method` "()Ljava/lang/String;" of
-// `classPath` through the attached VM; with no VM, asks `fallback` (when set).
-// "" when the method cannot be found.
-std::string CallJavaString(const char* classPath, const char* method,
-                           const std::function<std::string(const std::string&)>& fallback);
 
 }  // namespace promokit

@@ -223,7 +223,8 @@ TEST(Launch, OutsideEuAnswerIsStoredAndNothingIsAsked) {
 
     // The next start asks nothing either, whatever the country.
     game.restart();
-    GdprManager::setDeviceCountrySource([] { return std::string("DE"); });
+    game.java().setStringHandler("dovrena/utils/GdprManager", "gdpr_getCountry",
+                                 [](const eng::JavaCall&) { return std::string("DE"); });
     ASSERT_TRUE(game.launch());
     EXPECT_TRUE(game.runningIs<IntroLayer>());
 }
@@ -387,7 +388,8 @@ TEST(TermsAgreement, BothBoxesTickedStoreTheAgreementAndGoOn) {
 
     // The next launch skips the agreement.
     game.restart();
-    GdprManager::setDeviceCountrySource([] { return std::string("US"); });
+    game.java().setStringHandler("dovrena/utils/GdprManager", "gdpr_getCountry",
+                                 [](const eng::JavaCall&) { return std::string("US"); });
     game.reportLanguage(eLanguageKind_Korean);
     ASSERT_TRUE(game.launch());
     EXPECT_TRUE(game.runningIs<IntroLayer>());

@@ -80,6 +80,35 @@ TEST_F(ServicesJava, HandlersAnswerLikeAJavaStandIn) {
     EXPECT_EQ(answered.size(), 2u);
 }
 
+TEST_F(ServicesJava, StringCallsAreRecordedAndAnsweredByTheirHandler) {
+    const char* kCross = "dovrena/utils/CrossManager";
+    rec().setStringHandler(kCross, "cross_getCountry", [](const JavaCall&) { return std::string("JP"); });
+    rec().setStringHandler("", "cross_getLanguage", [](const JavaCall&) { return std::string("ja"); });
+    EXPECT_EQ(Java::callStaticString(kCross, "cross_getCountry", "()Ljava/lang/String;"), "JP");
+    EXPECT_EQ(Java::callStaticString(kCross, "cross_getLanguage", "()Ljava/lang/String;"), "ja");
+    EXPECT_EQ(Java::callStaticString(kCross, "cross_unanswered", "(I)Ljava/lang/String;", {4}), "");
+    ASSERT_EQ(rec().calls().size(), 3u);
+    EXPECT_EQ(rec().calls()[0], (JavaCall{kCross, "cross_getCountry", "()Ljava/lang/String;", {}}));
+    EXPECT_EQ(rec().calls()[2].intArg(0), 4);
+
+    // Missing, or asked with a signature that returns no String: "" and nothing recorded.
+    rec().clear();
+    rec().setMissing(kCross, "cross_getCountry");
+    eng::LogCapture logs;
+    EXPECT_EQ(Java::callStaticString(kCross, "cross_getCountry", "()Ljava/lang/String;"), "");
+    EXPECT_TRUE(logs.lines().empty());
+    for (const char* sig : {"()V", "()I", "(I)Ljava/lang/String", "()Ljava/lang/String;X"}) {
+        SCOPED_TRACE(sig);
+        EXPECT_EQ(Java::callStaticString(kCross, "cross_getLanguage", sig), "");
+        EXPECT_TRUE(logs.contains(std::string("unsupported signature ") + sig));
+    }
+    EXPECT_EQ(Java::callStaticString(kCross, "cross_getLanguage", "(I)Ljava/lang/String;", {std::string("x")}), "");
+    EXPECT_TRUE(logs.contains("arguments do not match the signature"));
+    EXPECT_TRUE(rec().calls().empty());
+    // A void call is no String call: its signature still has to end in V.
+    EXPECT_FALSE(Java::callStaticVoid(kCross, "cross_getLanguage", "()Ljava/lang/String;"));
+}
+
 TEST_F(ServicesJava, JniBackendWithoutAVmDoesNothing) {
     eng::jni::setJavaVM(nullptr);
     Java::useJni();

@@ -87,6 +87,23 @@ TEST_F(ServicesJniVm, CallsFoundMethodsAndQuietlySkipsMissingOnes) {
     EXPECT_TRUE(logs.contains("threw"));
 }
 
+TEST_F(ServicesJniVm, StringCallsGiveTheReturnedText) {
+    eng::LogCapture logs;
+    EXPECT_FALSE(eng::Java::callStaticString("java/lang/System", "getProperty", "(Ljava/lang/String;)Ljava/lang/String;",
+                                             {std::string("java.version")})
+                     .empty());
+    // A null string, a missing method and a missing class all read "".
+    EXPECT_EQ(eng::Java::callStaticString("java/lang/System", "getProperty", "(Ljava/lang/String;)Ljava/lang/String;",
+                                          {std::string("no.such.property")}),
+              "");
+    EXPECT_EQ(eng::Java::callStaticString("java/lang/System", "noSuchMethod", "()Ljava/lang/String;"), "");
+    EXPECT_EQ(eng::Java::callStaticString("no/such/Class", "gdpr_getCountry", "()Ljava/lang/String;"), "");
+    EXPECT_TRUE(logs.lines().empty());
+    JNIEnv* env = eng::jni::env();
+    ASSERT_NE(env, nullptr);
+    EXPECT_FALSE(env->ExceptionCheck());
+}
+
 TEST_F(ServicesJniVm, StringsCrossIntactBothWays) {
     JNIEnv* env = eng::jni::env();
     ASSERT_NE(env, nullptr);

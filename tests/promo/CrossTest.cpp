@@ -253,6 +253,21 @@ TEST(CrossFeed, CreationCountsStartsAndAsksTheDevice) {
     EXPECT_FALSE(CrossManager::getInstance()->isPushCross);
 }
 
+TEST(CrossFeed, TheDeviceCountryAndLanguageAreAskedOfTheJavaPart) {
+    GameHarness game(withCountry("JP"));
+    game.java().setStringHandler("dovrena/utils/CrossManager", "cross_getLanguage",
+                                 [](const eng::JavaCall&) { return std::string("ja"); });
+    CrossManager::getInstance();
+    for (const char* method : {"cross_getCountry", "cross_getLanguage"}) {
+        SCOPED_TRACE(method);
+        const auto calls = game.javaCalls(method);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], (eng::JavaCall{"dovrena/utils/CrossManager", method, "()Ljava/lang/String;", {}}));
+    }
+    EXPECT_EQ(game.settings().getString("CDN_CROSS_COUNTRY"), "JP");
+    EXPECT_EQ(game.settings().getString("CDN_CROSS_LANG"), "ja");
+}
+
 TEST(CrossFeed, PushFeedAndPicturesOverHttp) {
     promo_test::LocalServer server;
     const std::string text =

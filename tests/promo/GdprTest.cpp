@@ -206,6 +206,42 @@ TEST(FirstGdprScene, TwoButtonsLiftedInOneFrameStoreTheAnswerThatWasActedOn) {
     }
 }
 
+TEST(GdprDecision, TheDeviceCountryIsAskedOfTheJavaPart) {
+    struct Case { const char* country; bool asks; };
+    for (const Case& c : {Case{"DE", true}, Case{"US", false}}) {
+        SCOPED_TRACE(c.country);
+        GameHarness game(country(c.country));
+        ASSERT_TRUE(game.launch());
+        const auto calls = game.javaCalls("gdpr_getCountry");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], (eng::JavaCall{"dovrena/utils/GdprManager", "gdpr_getCountry", "()Ljava/lang/String;", {}}));
+        EXPECT_EQ(game.settings().getString("GDPR_COUNTRY", "?"), c.country);
+        EXPECT_EQ(game.runningIs<FirstGDPRScene>(), c.asks);
+    }
+    // A Java part without the method: no country, and the check decides.
+    GameHarness game(country("DE"));
+    game.java().setMissing("dovrena/utils/GdprManager", "gdpr_getCountry");
+    ASSERT_TRUE(game.launch());
+    EXPECT_TRUE(game.javaCalls("gdpr_getCountry").empty());
+    EXPECT_EQ(game.settings().getString("GDPR_COUNTRY", "?"), "");
+}
+
+TEST(GdprDecision, EveryTestStartsWithTheHttpClientsOwnTimeOuts) {
+    {
+        promo_test::LocalServer silent;
+        silent.hold("/GdprServer/euip.aspx");
+        GameHarness::Options o = country("");   // no country: the server is asked
+        o.gdprServer = silent.address();
+        GameHarness game(o);
+        ASSERT_TRUE(game.launch());   // the check shortens them to its limit
+        ASSERT_TRUE(GdprManager::getInstance()->checking);
+        EXPECT_EQ(eng::HttpClient::instance().readTimeout(), 3.0);
+    }
+    GameHarness next;
+    EXPECT_EQ(eng::HttpClient::instance().connectTimeout(), eng::HttpClient::kDefaultConnectTimeout);
+    EXPECT_EQ(eng::HttpClient::instance().readTimeout(), eng::HttpClient::kDefaultReadTimeout);
+}
+
 // --- the popups of the main menu ------------------------------------------------
 
 class GdprPopups : public ::testing::Test {

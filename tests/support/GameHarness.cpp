@@ -11,6 +11,7 @@
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
 #include "engine/Files.h"
+#include "engine/Http.h"
 #include "engine/Plist.h"
 #include "engine/Random.h"
 #include "engine/TaskQueue.h"
@@ -87,20 +88,20 @@ void GameHarness::setUp() {
 
     eng::Java::setBackend(nullptr);
     eng::Audio::setBackend(nullptr);
+    // A test that shortened them (the GDPR check does) must not shorten the next one's.
+    eng::HttpClient& http = eng::HttpClient::instance();
+    http.setConnectTimeout(eng::HttpClient::kDefaultConnectTimeout);
+    http.setReadTimeout(eng::HttpClient::kDefaultReadTimeout);
+    http.setMaxBodySize(eng::HttpClient::kDefaultMaxBodySize);
 
     clock_ = std::make_shared<eng::ManualClock>(options_.startTime, options_.utcOffsetSeconds);
     eng::Clock::install(clock_);
     eng::seedRandomForTest(options_.seed);
     srand48(static_cast<long>(options_.seed));
 
-    const std::string country = options_.deviceCountry;
-    GdprManager::setDeviceCountrySource([country]() { return country; });
+    answerDeviceQuestions();
     GdprManager::setServerAddress(options_.gdprServer);
-    // The promotion services answer like a device of that country, and no
-    // notice request leaves this machine.
-    CrossManager::setDeviceSource([country](const std::string& method) {
-        return method == "cross_getLanguage" ? std::string("en") : country;
-    });
+    // No notice request of the promotion services leaves this machine.
     CrossManager::setNoticeServerAddress(options_.gdprServer);
 
     forgetGameSingletons();
@@ -116,8 +117,6 @@ GameHarness::~GameHarness() {
     eng::TextureCache::instance().clear();
     eng::Java::setBackend(nullptr);
     eng::Audio::setBackend(nullptr);
-    GdprManager::setDeviceCountrySource(nullptr);
-    CrossManager::setDeviceSource(nullptr);
     eng::Clock::install(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -152,7 +151,20 @@ void GameHarness::restart() {
     eng::Settings::instance().reload();
     eng::Java::setBackend(nullptr);
     eng::Audio::setBackend(nullptr);
+    answerDeviceQuestions();
     host_ = std::make_unique<eng::Host>();
+}
+
+void GameHarness::answerDeviceQuestions() {
+    // The Java part tells the consent manager and the promotion services the
+    // device country, and the language "en".
+    const std::string country = options_.deviceCountry;
+    auto theCountry = [country](const eng::JavaCall&) { return country; };
+    eng::RecordingJava& j = java();
+    j.setStringHandler("dovrena/utils/GdprManager", "gdpr_getCountry", theCountry);
+    j.setStringHandler("dovrena/utils/CrossManager", "cross_getCountry", theCountry);
+    j.setStringHandler("dovrena/utils/CrossManager", "cross_getLanguage",
+                       [](const eng::JavaCall&) { return std::string("en"); });
 }
 
 bingo_host::JavaStandIn& GameHarness::javaPart() {

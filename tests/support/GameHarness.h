@@ -46,6 +46,7 @@ namespace bingo_test {
 
 class GameHarness {
 public:
+
     struct Options {
         std::uint32_t seed = 20240305;               // the game's random generator
         std::time_t startTime = 1709632800;          // 2024-03-05 10:00:00 UTC
@@ -142,6 +143,7 @@ public:
 private:
     void setUp();
     void forgetGameSingletons();
+    void answerDeviceQuestions();
 
     Options options_;
     std::string dir_;
