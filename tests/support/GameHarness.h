@@ -20,8 +20,10 @@
 //   48-bit generator too, a manual wall clock (Options::startTime, UTC);
 // - a log capture (Options::echoLog, or BINGO_TEST_LOG=1, echoes to stderr);
 // - every game singleton forgotten, so the game starts as a new process;
-// - the GDPR consent manager told the device country (Options::deviceCountry)
-//   and pointed at a GDPR server address that refuses at once.
+// - the recording backend answering the Java calls that ask the device
+//   country (Options::deviceCountry) and language ("en"), and the GDPR consent
+//   manager pointed at a GDPR server address that refuses at once;
+// - the HTTP client's time-outs back at their defaults.
 // Nothing runs until launch(); set settings, files and the language first.
 #include <cstdint>
 #include <ctime>
