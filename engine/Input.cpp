@@ -188,6 +188,20 @@ void Input::dispatchKey(bool pressed, KeyCode key, Node* scene) {
         if (f == byNode.end()) continue;
         for (KeyListener* l : f->second) order.emplace_back(l);
     }
+    std::vector<KeyTarget> targets;
+    targets.reserve(order.size());
+    for (auto& l : order) {
+        if (!l->node_ || !l->node_->isRunning()) continue;
+        KeyTarget t{l->node_, {}};
+        for (const Node* n = l->node_; n; n = n->getParent()) t.chain.push_back(n);
+        targets.push_back(std::move(t));
+    }
+    struct Scope {
+        const std::vector<KeyTarget>*& slot;
+        const std::vector<KeyTarget>* outer;
+        ~Scope() { slot = outer; }
+    } scope{keyTargets_, keyTargets_};
+    keyTargets_ = &targets;
     for (auto& l : order) {
         if (!l->node_ || !l->node_->isRunning()) continue;  // removed during this dispatch
         auto fn = pressed ? l->onKeyPressed : l->onKeyReleased;
@@ -195,7 +209,15 @@ void Input::dispatchKey(bool pressed, KeyCode key, Node* scene) {
     }
 }
 
+bool Input::isKeyTopMostUnder(const Node* node, const Node* root) const {
+    if (!keyTargets_ || !node || !root) return false;
+    for (const KeyTarget& t : *keyTargets_)
+        if (std::find(t.chain.begin(), t.chain.end(), root) != t.chain.end()) return t.node == node;
+    return false;
+}
+
 void Input::clear() {
+    keyTargets_ = nullptr;
     for (auto& l : touch_) l->node_ = nullptr;
     for (auto& l : keys_) l->node_ = nullptr;
     touch_.clear();

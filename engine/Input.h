@@ -25,6 +25,12 @@
 // - The listener list is fixed when the dispatch of an event starts: a
 //   listener added during the dispatch does not get that event; one removed
 //   during it (directly or by its node's clean-up) is not called.
+// - While an event is being dispatched, isKeyTopMostUnder(node, root) tells a
+//   handler whether `node` holds the first listener (the top-most) of those the
+//   event is offered to whose nodes lay under `root` (root included) when the
+//   dispatch started. Decided once per event, so a handler that closes its
+//   popup does not make the next one down the top-most for the same press. A
+//   screen uses it to let only its top-most popup answer a key.
 //
 // Listeners are reference counted; binding retains them, removal (or the
 // node's clean-up) releases them.
@@ -121,6 +127,9 @@ public:
     // Immediate dispatch (used by deliver; tests may call it directly).
     void dispatchTouch(int phase, int id, const Vec2& p, Node* runningScene);
     void dispatchKey(bool pressed, KeyCode key, Node* runningScene);
+    // See the file comment; false outside a key dispatch. Compares node
+    // identities only: neither node is touched.
+    bool isKeyTopMostUnder(const Node* node, const Node* root) const;
 
     void clear();   // listeners, claims and queued events
 
@@ -139,6 +148,12 @@ private:
         Touch touch;
         std::vector<RefPtr<TouchListener>> owners;
     };
+    // A key event's listener nodes, top-most first, each with its ancestors
+    // (itself first) as they stood when the dispatch started.
+    struct KeyTarget {
+        const Node* node;
+        std::vector<const Node*> chain;
+    };
     std::vector<Node*> drawOrder(Node* root, bool visibleOnly) const;
     Claim* findClaim(int id);
 
@@ -146,6 +161,7 @@ private:
     std::vector<RefPtr<KeyListener>> keys_;
     std::deque<Event> queue_;
     std::vector<Claim> claims_;
+    const std::vector<KeyTarget>* keyTargets_ = nullptr;   // set during a key dispatch
 };
 
 }  // namespace eng

@@ -234,3 +234,42 @@ TEST_F(CoreInput, ClaimedTouchFollowsItsListenerUntilTheEnd) {
     host.touchUp(Vec2(30, 10));
     EXPECT_EQ(log, "bme");
 }
+
+TEST_F(CoreInput, EachKeyEventKnowsItsTopMostListenerUnderARootFromItsStart) {
+    // A screen with two popups made in the other order than they are drawn:
+    // for every press, only the one drawn on top is the top-most under the
+    // screen, even after it has closed itself during that press; a listener
+    // outside the screen is never counted.
+    Layer* screen = Layer::create();
+    scene->addChild(screen, 0, "screen");
+    Layer* outside = Layer::create();
+    scene->addChild(outside, 50, "outside");
+    Layer* upper = Layer::create();
+    Layer* lower = Layer::create();
+    screen->addChild(upper, 10, "upper");
+    screen->addChild(lower, 0, "lower");
+    std::string log;
+    Input& input = Engine::instance().input();
+    auto listen = [&](Node* n, const std::string& id, bool closes) {
+        auto* l = KeyListener::create();
+        l->onKeyReleased = [&, n, id, closes](KeyCode) {
+            const bool top = input.isKeyTopMostUnder(n, screen);
+            log += id + (top ? "+" : "-");
+            if (top && closes) n->removeFromParent();
+        };
+        n->addKeyListener(l);
+    };
+    listen(outside, "O", false);
+    listen(screen, "S", false);
+    listen(lower, "L", true);
+    listen(upper, "U", true);
+    host.back();
+    EXPECT_EQ(log, "O-U+L-S-");
+    log.clear();
+    host.back();
+    EXPECT_EQ(log, "O-L+S-");
+    log.clear();
+    host.back();
+    EXPECT_EQ(log, "O-S+");
+    EXPECT_FALSE(input.isKeyTopMostUnder(screen, screen));   // no dispatch now
+}
