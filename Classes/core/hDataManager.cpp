@@ -1,7 +1,9 @@
 #include "core/hDataManager.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -82,8 +84,6 @@ std::string decimal(int v) {
     return buf;
 }
 
-int clampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // The terms flag of the file: true unless empty, "0" or "false".
 bool flagOf(const std::string& s) { return !(s.empty() || s == "0" || s == "false"); }
 
@@ -111,6 +111,35 @@ std::string dateText(int year, int month, int day) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%d.%d.%d", year, month, day);
     return buf;
+}
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian, month 1 to 12).
+long long daysFromCivil(long long year, int month, int day) {
+    const long long y = year - (month <= 2 ? 1 : 0);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const long long yoe = y - era * 400;
+    const long long doy = (153 * ((month + 9) % 12) + 2) / 5 + day - 1;
+    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+}
+
+long long asUtc(const std::tm& t) {
+    return daysFromCivil(t.tm_year + 1900LL, t.tm_mon + 1, t.tm_mday) * 86400 + t.tm_hour * 3600LL +
+           t.tm_min * 60LL + t.tm_sec;
+}
+
+// Seconds since 1970 of a time on `clock`'s local calendar (month 1 to 12):
+// taken as UTC, then moved by the clock's offset from UTC at about that time.
+std::time_t epochOfLocal(const eng::Clock& clock, int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    const long long utc = asUtc(t);
+    const long long offset = asUtc(clock.localTime(static_cast<std::time_t>(utc))) - utc;
+    return static_cast<std::time_t>(utc - offset);
 }
 
 // Reads an entry of a saved-game dictionary as text; false when the key is absent.
@@ -158,6 +187,33 @@ bool requestUpload(Bridge* bridge, const std::string& path) {
         return true;
     } else {
         return static_cast<bool>(bridge->GooSavedGame_Save(kUploadName, path));
+    }
+}
+
+// The wheel's state and pending prize, read alike from the saved game and the
+// cloud copy. A state out of its range reads as ready with no prize pending, a
+// prize out of the table as none, and a spin with no prize to finish as ready.
+void readWheel(const eng::PlistDict& dict, e_SpinState& state, hDatahandler* data, const char* from) {
+    int n = 0;
+    if (entryInt(dict, "eDataKind_SpinItemKind", n)) {
+        if (n != eSpinGetItemKind_None && !hDataManager::IsWheelPrize(n)) {
+            eng::log("%s: wheel prize %d unknown, read as none", from, n);
+            n = eSpinGetItemKind_None;
+        }
+        data->SetSpinGetItemKind(static_cast<e_SpinGetItemKind>(n));
+    }
+    if (entryInt(dict, "eDataKind_SpinState", n)) {
+        if (n < eSpinState_Cooling || n > eSpinState_Spinning) {
+            eng::log("%s: wheel state %d damaged, read as ready with no prize pending", from, n);
+            state = eSpinState_Ready;
+            data->SetSpinGetItemKind(eSpinGetItemKind_None);
+        } else {
+            state = static_cast<e_SpinState>(n);
+        }
+    }
+    if (state == eSpinState_Spinning && !hDataManager::IsWheelPrize(data->GetSpinGetItemKind())) {
+        eng::log("%s: a spin with no prize to finish read as ready", from);
+        state = eSpinState_Ready;
     }
 }
 
@@ -244,6 +300,7 @@ bool hDataManager::init() {
 
     SpinUseYear = SpinUseMonth = SpinUseDay = 0;
     SpinUseHour = SpinUseMin = SpinUseSec = 0;
+    SpinStopTime = 0;
     SpinState = eSpinState_Ready;
     MaxGold = 0;
 
@@ -434,9 +491,7 @@ void hDataManager::GameDataLoad() {
     int n = 0;
     std::string text;
 
-    if (entryInt(dict, "eDataKind_SpinItemKind", n))
-        data->SetSpinGetItemKind(static_cast<e_SpinGetItemKind>(clampInt(n, 0, 8)));
-    if (entryInt(dict, "eDataKind_SpinState", n)) SpinState = static_cast<e_SpinState>(clampInt(n, 0, 2));
+    readWheel(dict, SpinState, data, "saved game");
     if (entryInt(dict, "eDataKind_Exp", n)) data->SetExp(n);
     if (entryHolding(dict, "eDataKind_Gold", n)) data->SetGold(n);
     if (entryHolding(dict, "eDataKind_Ticket", n)) data->SetTicket(n);
@@ -488,9 +543,7 @@ void hDataManager::LoadSnapShotData() {
     if (entryHolding(dict, "eDataKind_SuccessBingoItem", n) && n >= data->GetSuccessBingoItem())
         data->SetSuccessBingoItem(n);
 
-    if (entryInt(dict, "eDataKind_SpinItemKind", n))
-        data->SetSpinGetItemKind(static_cast<e_SpinGetItemKind>(clampInt(n, 0, 8)));
-    if (entryInt(dict, "eDataKind_SpinState", n)) SpinState = static_cast<e_SpinState>(clampInt(n, 0, 2));
+    readWheel(dict, SpinState, data, "cloud copy");
 
     if (entryInt(dict, "eDataKind_Exp", n) && n >= data->GetExp()) data->SetExp(n);
 
@@ -514,7 +567,9 @@ void hDataManager::LoadSnapShotData() {
 // --- the prize wheel's clock and the recent-entry date -------------------------
 
 void hDataManager::SpinTimeSave() {
-    std::tm now = eng::localNow();
+    const eng::Clock& clock = eng::Clock::current();
+    SpinStopTime = clock.now();
+    std::tm now = clock.localTime(SpinStopTime);
     SpinUseYear = now.tm_year + 1900;
     SpinUseMonth = now.tm_mon + 1;
     SpinUseDay = now.tm_mday;
@@ -528,6 +583,7 @@ void hDataManager::SpinTimeSave() {
     settings.setInt("eDataKind_SpinHour", SpinUseHour);
     settings.setInt("eDataKind_SpinMin", SpinUseMin);
     settings.setInt("eDataKind_SpinSec", SpinUseSec);
+    settings.setString(kSpinTimeKey, std::to_string(static_cast<long long>(SpinStopTime)));
     settings.flush();
 }
 
@@ -539,6 +595,23 @@ void hDataManager::SpinTimeLoad() {
     SpinUseHour = settings.getInt("eDataKind_SpinHour", 0);
     SpinUseMin = settings.getInt("eDataKind_SpinMin", 0);
     SpinUseSec = settings.getInt("eDataKind_SpinSec", 0);
+    SpinStopTime = 0;
+    const std::string text = settings.getString(kSpinTimeKey);
+    if (!text.empty()) {
+        char* end = nullptr;
+        errno = 0;
+        const long long t = std::strtoll(text.c_str(), &end, 10);
+        if (errno == 0 && end && *end == '\0' && t > 0) {
+            SpinStopTime = static_cast<std::time_t>(t);
+            return;
+        }
+        eng::log("settings: wheel stop time \"%s\" damaged, the calendar keys are read", text.c_str());
+    }
+    // A stop stored before the time in seconds was kept: from its calendar
+    // fields. All zeros: the wheel never stopped.
+    if (SpinUseYear > 0 && SpinUseMonth >= 1 && SpinUseMonth <= 12 && SpinUseDay >= 1 && SpinUseDay <= 31)
+        SpinStopTime = epochOfLocal(eng::Clock::current(), SpinUseYear, SpinUseMonth, SpinUseDay, SpinUseHour,
+                                    SpinUseMin, SpinUseSec);
 }
 
 int hDataManager::GetRecentEnterYear() const {

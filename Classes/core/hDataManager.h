@@ -17,6 +17,7 @@
 // that fails also leaves the save owed; the next save or release makes it good.
 // Writes are atomic: a crash during a save leaves the old or the new file.
 #include <array>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -81,9 +82,18 @@ public:
     // Merges "bingoData_sub.plist" (the cloud copy) into the live state.
     void LoadSnapShotData();
 
-    // The prize wheel's clock, kept in the settings store.
+    // The prize wheel's clock, kept in the settings store: the time of the
+    // last stop in seconds since 1970 under "eDataKind_SpinTime", and beside
+    // it the local calendar fields of the same moment (the getters above).
+    // SpinTimeSave stores now; SpinTimeLoad reads the store (a store without
+    // the seconds key falls back to the calendar fields).
     void SpinTimeSave();
     void SpinTimeLoad();
+    // The last stop, seconds since 1970; 0 when the wheel never stopped.
+    std::time_t GetSpinStopTime() const { return SpinStopTime; }
+    static constexpr const char* kSpinTimeKey = "eDataKind_SpinTime";
+    // True for the wheel's prizes 1 to 8.
+    static bool IsWheelPrize(int kind) { return kind >= 1 && kind <= 8; }
 
     // The date of the last main-menu entry (years since 1900, month 0 to 11,
     // day), read from and written to the settings store at every call; the
@@ -150,6 +160,7 @@ private:
     int SpinUseHour = 0;
     int SpinUseMin = 0;
     int SpinUseSec = 0;
+    std::time_t SpinStopTime = 0;
     e_SpinState SpinState = eSpinState_Ready;
     bool IsAgree = false;
     int MaxGold = 0;

@@ -105,7 +105,29 @@ bool HasBackKey(int own) {
     return hDatahandler::GetData()->GetPriority()[own];
 }
 
+namespace {
+
+// What the press being answered says under a road: none outside one.
+enum class Verdict { None, Answer, Pass };
+Verdict s_verdict = Verdict::None;
+
+const eng::Node* RoadOver(const eng::Node* node) {
+    for (const eng::Node* n = node; n; n = n->getParent())
+        if (dynamic_cast<const BackKeyRoad*>(n)) return n;
+    return nullptr;
+}
+
+}  // namespace
+
 bool ClaimBackKey(int own) {
+    if (s_verdict == Verdict::Answer) {
+        TakeBackKey(own);
+        return true;
+    }
+    if (s_verdict == Verdict::Pass) {
+        if (own >= 0 && own < kPrioritySceneCount) hDatahandler::GetData()->SetScenePriority(own, true);
+        return false;
+    }
     if (!HasBackKey(own)) {
         hDatahandler::GetData()->SetScenePriority(own, true);
         return false;
@@ -116,8 +138,21 @@ bool ClaimBackKey(int own) {
 
 void ListenBackKey(eng::Node* node, std::function<void()> onBack) {
     eng::KeyListener* listener = eng::KeyListener::create();
-    listener->onKeyReleased = [fn = std::move(onBack)](eng::KeyCode key) {
-        if (key == eng::KeyCode::Back) fn();
+    // The listener owns this function, so it outlives every call of it.
+    listener->onKeyReleased = [listener, fn = std::move(onBack)](eng::KeyCode key) {
+        if (key != eng::KeyCode::Back) return;
+        const eng::Node* self = listener->getNode();
+        const eng::Node* road = RoadOver(self);
+        if (!road) {
+            fn();
+            return;
+        }
+        struct Scope {
+            Verdict outer;
+            ~Scope() { s_verdict = outer; }
+        } scope{s_verdict};
+        s_verdict = eng::Engine::instance().input().isKeyTopMostUnder(self, road) ? Verdict::Answer : Verdict::Pass;
+        fn();
     };
     node->addKeyListener(listener);
 }

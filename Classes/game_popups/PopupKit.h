@@ -91,10 +91,26 @@ bool HasBackKey(int own);
 // true. Otherwise the press belonged to a screen above that has just closed:
 // the flag is set, so that the next press is this screen's, and the answer is
 // false.
+// Under a BackKeyRoad the drawing order decides instead of the flags: the
+// answer is true for the top-most listener of the press and false (own flag
+// set) for every other.
 bool ClaimBackKey(int own);
 
 // Calls `onBack` on every release of the Android back key while `node` runs.
 void ListenBackKey(eng::Node* node, std::function<void()> onBack);
+
+// A screen that lays popups over itself in any order (the hub) derives from
+// this as well as from its layer. Every back-key listener under it
+// (ListenBackKey, its own included) still hears each press, but only the
+// top-most of them in drawing order, as the press found them, has
+// ClaimBackKey say yes: one press closes the popup on top, whichever was made
+// first, and the screen acts only when nothing that listens lies over it.
+// A listener of another kind on top (one not made by ListenBackKey) takes the
+// press from all of them.
+class BackKeyRoad {
+public:
+    virtual ~BackKeyRoad() = default;
+};
 
 // Hides the popup advert and the banner: the pause menus and the give-up
 // question leave play (or go on to a result) without them.

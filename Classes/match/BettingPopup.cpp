@@ -175,6 +175,7 @@ void BettingPopup::MenuUICallBack(eng::MenuItem* sender) {
     switch (id) {
     case kClose:
         popupkit::ReleaseBackKey(kOwnFlag);
+        ForgetWayBack();
         Close();
         break;
     case kPlay:
@@ -186,7 +187,8 @@ void BettingPopup::MenuUICallBack(eng::MenuItem* sender) {
         }
         if (!MatchRules::DrawTableReady("BettingPopup")) break;
         data->SetBettingKind(static_cast<e_BettingKind>(stake));
-        data->SetIsPopUp(false);
+        // Opened over the game-service panel, the flag is the panel's.
+        if (data->GetIsSlideMulti()) data->SetIsPopUp(false);
         hNetworkMessage::GetData()->JniMessage(JNI_QUICK_MATCH, 0);
         hNetworkMessage::GetData()->SetIsWaitingForMatch(true);
         break;
@@ -237,12 +239,16 @@ void BettingPopup::Close() {
     removeFromParentAndCleanup(true);
 }
 
+void BettingPopup::ForgetWayBack() {
+    // A not-enough-gold question answered "no" left the way back to this
+    // popup set; closed, the popup must not come back at the next visit.
+    hDatahandler* data = hDatahandler::GetData();
+    if (data->GetBackSceneKind() == ePriorityScene_BettingPopup) data->SetBackSceneKind(ePriorityScene_MainMenuScene);
+}
+
 void BettingPopup::BackKeyReleased() {
     popupkit::Click();
-    if (!popupkit::HasBackKey(kOwnFlag)) {
-        hDatahandler::GetData()->SetScenePriority(kOwnFlag, true);
-        return;
-    }
-    popupkit::TakeBackKey(kOwnFlag);
+    if (!popupkit::ClaimBackKey(kOwnFlag)) return;
+    ForgetWayBack();
     Close();
 }

@@ -48,6 +48,7 @@ public:
 private:
     void ChooseStake(int k);
     void Close();
+    void ForgetWayBack();
     void GoToShop(int tab);
 
     int stake = 0;

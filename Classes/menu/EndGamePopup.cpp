@@ -1,5 +1,6 @@
 #include "menu/EndGamePopup.h"
 
+#include "core/hDataManager.h"
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Engine.h"
@@ -46,8 +47,11 @@ void EndGamePopup::MenuUICallBack(eng::MenuItem* sender) {
     popupkit::Click();
     switch (sender->getUserData()) {
     case kYes:
-        // Every value was saved when it changed; nothing is left to write.
+        // What lives only in memory (the first day, the name, a spin state
+        // read as ready...) goes to disk before the app ends; the cloud gets
+        // it with the next upload.
         answered = true;
+        hDataManager::GetData()->GameDataSave(eDataKind_All, 0, false);
         eng::Engine::instance().end();
         break;
     case kNo:

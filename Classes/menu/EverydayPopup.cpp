@@ -6,6 +6,7 @@
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
 #include "engine/Actions.h"
+#include "engine/Clock.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 #include "game_popups/PopupKit.h"
@@ -30,10 +31,22 @@ int EverydayPopup::TicketsFor(int tier) {
     return kTickets[tier];
 }
 
+int EverydayPopup::DayKey(int yearsSince1900, int month0, int day) {
+    const long long key = (static_cast<long long>(yearsSince1900) * 100 + month0) * 100 + day;
+    return key > INT_MAX ? INT_MAX : key < INT_MIN ? INT_MIN : static_cast<int>(key);
+}
+
+bool EverydayPopup::IsDue(const std::tm& today) {
+    const hDataManager* saved = hDataManager::GetData();
+    return DayKey(today.tm_year, today.tm_mon, today.tm_mday) >
+           DayKey(saved->GetRecentEnterYear(), saved->GetRecentEnterMonth(), saved->GetRecentEnterDay());
+}
+
 bool EverydayPopup::init() {
     if (!eng::Layer::init()) return false;
     popupkit::ListenBackKey(this, [this] { BackKeyReleased(); });
     popupkit::TakeBackKey(kOwnFlag);
+    day = eng::localNow();
     rewardTier = TierFor(hDatahandler::GetData()->GetExp());
     UISet();
     return true;
@@ -86,10 +99,15 @@ void EverydayPopup::Pay() {
     hDatahandler* data = hDatahandler::GetData();
     const long long tickets = static_cast<long long>(data->GetTicket()) + TicketsFor(rewardTier);
     data->SetTicket(tickets > INT_MAX ? INT_MAX : static_cast<int>(tickets));
-    hDataManager::GetData()->GameDataSave(eDataKind_Ticket, data->GetTicket(), true);
+    // The day paid for rides in the same full save as the tickets (the save
+    // writes the live date into the settings store).
+    data->SetRecentEnterYear(day.tm_year);
+    data->SetRecentEnterMonth(day.tm_mon);
+    data->SetRecentEnterDay(day.tm_mday);
+    hDataManager::GetData()->GameDataSave(eDataKind_All, 0, true);
     data->IsMenuRefresh = true;
+    // IsPopUp is not ours: whoever opened what lies below keeps it.
     removeFromParent();
-    data->SetIsPopUp(false);
 }
 
 void EverydayPopup::MenuUICallBack(eng::MenuItem* sender) {

@@ -38,14 +38,12 @@ void LackQuestion::UICallBack(eng::MenuItem* sender) {
         eng::Scene* shop = ShopScene::SceneOn(kind.shopTab, data->GetBackSceneKind(), kind.who);
         if (!shop) return;
         answered = true;
-        data->SetIsPopUp(false);
         eng::Engine::instance().replaceScene(shop);
         break;
     }
     case kNo:
         answered = true;
         popupkit::ReleaseBackKey(kind.ownFlag);
-        data->SetIsPopUp(false);
         removeFromParent();
         break;
     default:
@@ -60,5 +58,4 @@ void LackQuestion::BackKeyReleased() {
     answered = true;
     if (kind.clickOnBack) popupkit::Click();
     removeFromParent();
-    hDatahandler::GetData()->SetIsPopUp(false);
 }

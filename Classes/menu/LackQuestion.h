@@ -2,7 +2,7 @@
 // What the not-enough-gold and not-enough-tickets questions share: one text,
 // yes to the shop on the question's tab, no (or the back key) to close. The
 // opener sets BackSceneKind (where the shop returns) before it adds the
-// question. Each question names its back-key flag, its text, its tab and
+// question, and IsPopUp as it needs it: the question leaves both alone. Each question names its back-key flag, its text, its tab and
 // whether the back key clicks.
 #include "core/TransLanguage.h"
 #include "engine/Scene.h"

@@ -156,6 +156,9 @@ bool MainMenuScene::init() {
     if (bridge->GetCurrentVersion() <= kUnreportedVersion || bridge->versionName.empty())
         bridge->JniMessage(JNI_REQUEST_VERSION, 0);
 
+    // The first hub of a run: nothing has been shown yet that could have
+    // saved the new player's name and first day.
+    const bool firstOfRun = !data->IsMenuReached;
     data->IsMenuReached = true;
     saved->SpinTimeLoad();
     data->SetIsMultiPlay(false);
@@ -163,33 +166,37 @@ bool MainMenuScene::init() {
     shownSpinMinutes = 0;
     shownSpinSeconds = 0;
 
-    // The first visit of a calendar day: the day's login point and the daily
-    // reward. The point is saved at once, as the day it pays for is.
+    // The daily reward, due once today's date is past the date of the last
+    // one paid. Its popup stores the date with the payment, so a popup that
+    // a kill or another screen takes away comes again at the next visit. The
+    // login point is given with the first offer of the day and saved at once.
     const std::tm now = eng::localNow();
-    if (saved->GetRecentEnterDay() != now.tm_mday || saved->GetRecentEnterMonth() != now.tm_mon ||
-        saved->GetRecentEnterYear() != now.tm_year) {
-        data->SetExp(AddSaturated(data->GetExp(), 1));
-        saved->GameDataSave(eDataKind_Exp, data->GetExp(), false);
+    if (EverydayPopup::IsDue(now)) {
+        const int today = EverydayPopup::DayKey(now.tm_year, now.tm_mon, now.tm_mday);
+        if (data->LoginPointDay != today) {
+            data->LoginPointDay = today;
+            data->SetExp(AddSaturated(data->GetExp(), 1));
+            saved->GameDataSave(eDataKind_Exp, data->GetExp(), false);
+        }
         AddPopup(EverydayPopup::create(), kDailyPopupZ, "EverydayPopup");
     }
-    saved->SetRecentEnterYear(now.tm_year);
-    saved->SetRecentEnterMonth(now.tm_mon);
-    saved->SetRecentEnterDay(now.tm_mday);
-    saved->GameDataSave(eDataKind_RecentEnter, 1, false);
 
     CoolDownTest();
     MainMenuUISetting();
 
-    // Back from the shop to the popup that sent the player there.
+    // Back from the shop to the popup that sent the player there. The way
+    // back is used once: the reopened popup sets it again if it sends the
+    // player to the shop again.
     bool popupOpen = false;
-    if (data->GetBackSceneKind() == ePriorityScene_SingleGameLobby) {
+    const e_PriorityScene back = data->GetBackSceneKind();
+    if (back == ePriorityScene_SingleGameLobby) {
         if (SingleGameLobby* lobby = SingleGameLobby::create()) {
             addChild(lobby, 0, "SingleGameLobby");
             popupOpen = true;
         } else {
             eng::log("MainMenuScene: the lobby could not be reopened");
         }
-    } else if (data->GetBackSceneKind() == ePriorityScene_BettingPopup) {
+    } else if (back == ePriorityScene_BettingPopup) {
         data->SetIsPopUp(true);   // the stake popup reads it as it opens
         if (BettingPopup* betting = BettingPopup::create()) {
             addChild(betting, 0, "BettingPopup");
@@ -198,11 +205,17 @@ bool MainMenuScene::init() {
             eng::log("MainMenuScene: the stake popup could not be reopened");
         }
     }
+    if (back == ePriorityScene_SingleGameLobby || back == ePriorityScene_BettingPopup)
+        data->SetBackSceneKind(ePriorityScene_MainMenuScene);
     data->SetIsPopUp(popupOpen);
 
     hSound::getInstance()->Sound_StartBg(kMusic);
 
-    if (!data->IsFromIntro) saved->GameDataSave(eDataKind_All, 0, bridge->GetIsSignIn());
+    // The first hub of every run puts everything on disk (the run's cloud
+    // copy may not have come in yet, so nothing is uploaded); later visits
+    // save and upload as before, once the intro's first visit is behind.
+    if (firstOfRun) saved->GameDataSave(eDataKind_All, 0, false);
+    else if (!data->IsFromIntro) saved->GameDataSave(eDataKind_All, 0, bridge->GetIsSignIn());
 
     CrossPromotion();
     ReportAchievements();
@@ -227,29 +240,51 @@ void MainMenuScene::AddPopup(eng::Node* popup, int z, const char* what) {
     addChild(popup, z, what);
 }
 
-int MainMenuScene::ElapsedSinceStop() const {
-    const hDataManager* saved = hDataManager::GetData();
-    const std::tm now = eng::localNow();
-    const int year = now.tm_year + 1900, month = now.tm_mon + 1, day = now.tm_mday;
-    if (saved->GetSpinUseYear() != year || saved->GetSpinUseMonth() != month || saved->GetSpinUseDay() <= day - 2)
-        return -1;
-    const long long nowSec = (24LL * day + now.tm_hour) * 3600 + 60LL * now.tm_min + now.tm_sec;
-    const long long stopSec = (24LL * saved->GetSpinUseDay() + saved->GetSpinUseHour()) * 3600 +
-                              60LL * saved->GetSpinUseMin() + saved->GetSpinUseSec();
-    const long long elapsed = nowSec - stopSec;
-    // A stop later than now (the clock was turned back) cannot start a
-    // cool-down of a day or more: it counts as over, like a stop in a later
-    // month does.
-    if (elapsed < 0) return -1;
+int MainMenuScene::ElapsedSinceStop() {
+    hDataManager* saved = hDataManager::GetData();
+    const std::time_t stop = saved->GetSpinStopTime();
+    if (stop <= 0) return INT_MAX;   // never stopped
+    const long long elapsed = static_cast<long long>(eng::wallNow()) - stop;
+    if (elapsed < 0) {
+        // The clock went back past the stop: the stop counts as made now, so
+        // the wait is never longer than one cool-down and the clock buys no
+        // spin.
+        if (saved->GetSpinState() == eSpinState_Cooling) saved->SpinTimeSave();
+        return 0;
+    }
     return elapsed > INT_MAX ? INT_MAX : static_cast<int>(elapsed);
 }
 
-void MainMenuScene::CoolDownTest() {
+bool MainMenuScene::PublishCoolDown() {
     hDatahandler* data = hDatahandler::GetData();
-    const int elapsed = ElapsedSinceStop();
-    if (elapsed >= 0) spinElapsed = elapsed;
-    if (elapsed < 0 || elapsed >= kSpinCoolDown) {
+    spinElapsed = ElapsedSinceStop();
+    if (spinElapsed >= kSpinCoolDown) {
         hDataManager::GetData()->SetSpinState(eSpinState_Ready);
+        data->SetSpinTimeFront(0);
+        data->SetSpinTimeBehind(0);
+        return true;
+    }
+    const int left = kSpinCoolDown - spinElapsed;
+    data->SetSpinTimeFront(left / 60);
+    data->SetSpinTimeBehind(left % 60);
+    return false;
+}
+
+void MainMenuScene::CoolDownTest() {
+    hDataManager* saved = hDataManager::GetData();
+    hDatahandler* data = hDatahandler::GetData();
+    // A spin this hub finds still turning was cut short (the process ended,
+    // or another screen came): its prize was credited at its start, where
+    // its stop time was stored too, so it counts as halted then.
+    if (saved->GetSpinState() == eSpinState_Spinning) {
+        saved->SetSpinState(eSpinState_Cooling);
+        data->SetSpinGetItemKind(eSpinGetItemKind_None);
+    }
+    // Published now rather than at the first frame, so that a tap on the
+    // wheel before that frame finds the time left, not 0:00. A ready wheel
+    // stays ready whatever the clock says.
+    const e_SpinState before = saved->GetSpinState();
+    if (!PublishCoolDown() && before == eSpinState_Ready) {
         data->SetSpinTimeFront(0);
         data->SetSpinTimeBehind(0);
     }
@@ -563,23 +598,15 @@ void MainMenuScene::update(float) {
     hDatahandler* data = hDatahandler::GetData();
     hDataManager* saved = hDataManager::GetData();
     if (saved->GetSpinState() == eSpinState_Cooling) {
-        const int elapsed = ElapsedSinceStop();
-        if (elapsed >= 0) spinElapsed = elapsed;
-        if (elapsed < 0 || elapsed > kSpinCoolDown - 1) {
-            saved->SetSpinState(eSpinState_Ready);
+        if (PublishCoolDown()) {
             spinTimeLabel->setString("Free Gift");
             shownSpinMinutes = 0;
             shownSpinSeconds = 0;
-            data->SetSpinTimeFront(0);
-            data->SetSpinTimeBehind(0);
             StartPulse();
             return;
         }
         spinButton->stopActionByTag(kPulseTag);
-        const int left = kSpinCoolDown - spinElapsed;
-        const int minutes = left / 60, seconds = left % 60;
-        data->SetSpinTimeFront(minutes);
-        data->SetSpinTimeBehind(seconds);
+        const int minutes = data->GetSpinTimeFront(), seconds = data->GetSpinTimeBehind();
         if (minutes != shownSpinMinutes || seconds != shownSpinSeconds) {
             spinTimeLabel->setString(saved->colonNumberFunc(minutes, seconds));
             shownSpinMinutes = minutes;
@@ -754,7 +781,7 @@ void MainMenuScene::MenuUICallback(eng::MenuItem* sender) {
         }
         break;
     }
-    case kShop: GoToShop(eTapKind_Gold, false); break;
+    case kShop: GoToShop(eTapKind_Gold, true); break;
     case kOption: OpenOrClosePanel(true); break;
     case kGameService: OpenOrClosePanel(false); break;
     case kAchievements:
@@ -823,13 +850,14 @@ void MainMenuScene::MenuUICallback(eng::MenuItem* sender) {
 // --- the back key ------------------------------------------------------------------
 
 void MainMenuScene::BackKeyReleased() {
-    hDatahandler* data = hDatahandler::GetData();
+    // Ours only when nothing that listens lies over the hub (BackKeyRoad).
     if (!popupkit::ClaimBackKey(kOwnFlag)) return;
     hSound::getInstance()->Sound_Effect(popupkit::kClickSound);
     if (IsPanelSliding()) return;
-    if (data->GetIsPopUp()) {
+    // A panel is open while its dim layer is there, whatever IsPopUp says.
+    if (bgBreak) {
         const float W = menuBg->getContentSize().width;
-        data->SetIsPopUp(false);
+        hDatahandler::GetData()->SetIsPopUp(false);
         if (optionBG->getPositionX() <= 0.7f * W)
             schedule("OptionUIAppear", [this](float dt) { OptionUIAppear(dt); }, kSlideTick);
         else

@@ -11,6 +11,7 @@
 // gold, the visit count of the special offer). Every frame it keeps the
 // wheel's count-down, the sign-in toggle and, when asked, the counters current.
 #include "engine/Scene.h"
+#include "game_popups/PopupKit.h"
 
 namespace eng {
 class Label;
@@ -21,7 +22,10 @@ class MenuItemToggle;
 class Sprite;
 }  // namespace eng
 
-class MainMenuScene : public eng::Layer {
+// The hub is a back-key road: of the popups over it, only the top-most in
+// drawing order answers a back press, and the hub itself only when none is
+// open (an open panel is its own to close).
+class MainMenuScene : public eng::Layer, public popupkit::BackKeyRoad {
 public:
     // Button ids (the items' user data; the card buttons carry theirs in the
     // tag as well).
@@ -97,9 +101,12 @@ public:
 
 private:
     void CoolDownTest();
-    // Seconds since the wheel's last stop, or -1 when the cool-down is over by
-    // the calendar (another year or month, or before yesterday).
-    int ElapsedSinceStop() const;
+    // Seconds since the wheel's last stop (INT_MAX when it never stopped). A
+    // stop later than now counts as made now.
+    int ElapsedSinceStop();
+    // Publishes the cool-down left for the wheel (SpinTimeFront / Behind);
+    // when none is left, makes the wheel ready and answers true.
+    bool PublishCoolDown();
     void CrossPromotion();
     void ReportAchievements();
     void HighestGold();

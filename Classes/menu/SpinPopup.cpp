@@ -13,6 +13,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "game_popups/PopupKit.h"
+#include "menu/MainMenuScene.h"
 
 namespace {
 
@@ -72,6 +73,14 @@ bool SpinPopup::init() {
     spinState = saved->GetSpinState();
     isStopRequested = false;
     spinPeriod = kStartPeriod;
+    if (spinState == eSpinState_Spinning && !hDataManager::IsWheelPrize(data->GetSpinGetItemKind())) {
+        // Nothing to finish: a turning wheel with no prize would never halt.
+        eng::log("SpinPopup: a spin with no prize to finish opens as ready");
+        data->SetSpinGetItemKind(eSpinGetItemKind_None);
+        data->SetSpinTimeFront(0);
+        data->SetSpinTimeBehind(0);
+        spinState = eSpinState_Ready;
+    }
     if (spinState != eSpinState_Spinning) {
         spinState = data->GetSpinTimeFront() <= 0 && data->GetSpinTimeBehind() <= 0 ? eSpinState_Ready
                                                                                     : eSpinState_Cooling;
@@ -192,8 +201,7 @@ void SpinPopup::MenuUICallback(eng::MenuItem* sender) {
             }
         }
         spinState = eSpinState_Spinning;
-        saved->SetSpinState(eSpinState_Spinning);
-        saved->GameDataSave(eDataKind_SpinState, static_cast<int>(eSpinState_Spinning), true);
+        saved->SetSpinState(eSpinState_Spinning);   // saved with the prize, by StartSpin
         startButton->setVisible(false);
         stopButton->setVisible(true);
         stopButton->setEnabled(false);
@@ -245,7 +253,13 @@ void SpinPopup::StartSpin() {
     hDatahandler* data = hDatahandler::GetData();
     const e_SpinGetItemKind prize = PrizeFor(eng::randomInt(1, 100));
     data->SetSpinGetItemKind(prize);
-    hDataManager::GetData()->GameDataSave(eDataKind_SpinItemKind, static_cast<int>(prize), true);
+    // The prize is the player's from the start, as the shop's slot machine
+    // gives its items: credited and saved with the spinning state and the
+    // prize in one full save, after the stop time is stored. A spin cut
+    // short by the end of the process then counts as halted at its start:
+    // nothing lost, nothing paid twice, no spin bought by the kill.
+    hDataManager::GetData()->SpinTimeSave();
+    GetItemFunc();
     Turn();
     scheduleOnce("StopSpinBoolSchedule", [this](float dt) { StopSpinBoolSchedule(dt); }, 0.5f);
     scheduleOnce("SpinSoundSchedule", [this](float dt) { SpinSoundSchedule(dt); }, spinPeriod / 8);
@@ -298,11 +312,19 @@ void SpinPopup::Halt() {
     saved->SetSpinState(eSpinState_Cooling);
     saved->GameDataSave(eDataKind_SpinState, static_cast<int>(eSpinState_Cooling), true);
     saved->SpinTimeSave();
+    // The whole cool-down, shown and published by the wheel itself: the
+    // hub's update may come after this popup's in the frame, and must not
+    // be awaited with the 0:00 of the ready wheel still published.
+    minutesLeft = MainMenuScene::kSpinCoolDown / 60;
+    secondsLeft = MainMenuScene::kSpinCoolDown % 60;
+    data->SetSpinTimeFront(minutesLeft);
+    data->SetSpinTimeBehind(secondsLeft);
+    ShowCountDown(minutesLeft, secondsLeft);
     stopButton->setEnabled(true);
     stopButton->setVisible(false);
     Grey(stopButton, false);
     timePanel->setVisible(true);
-    GetItemFunc();
+    // The prize was credited when the spin started.
     data->SetSpinGetItemKind(eSpinGetItemKind_None);
     saved->GameDataSave(eDataKind_SpinItemKind, static_cast<int>(eSpinGetItemKind_None), true);
     hSound::getInstance()->Sound_Effect(kHaltSound);
@@ -314,35 +336,14 @@ void SpinPopup::Halt() {
 void SpinPopup::GetItemFunc() {
     hDatahandler* data = hDatahandler::GetData();
     hDataManager* saved = hDataManager::GetData();
-    auto chip = [&](int n) {
-        data->SetChipItem(AddSaturated(data->GetChipItem(), n));
-        saved->GameDataSave(eDataKind_Chip, data->GetChipItem(), true);
-    };
-    auto bbobgi = [&](int n) {
-        data->SetBbobgiItem(AddSaturated(data->GetBbobgiItem(), n));
-        saved->GameDataSave(eDataKind_Bbobgi, data->GetBbobgiItem(), true);
-    };
-    auto random = [&](int n) {
-        data->SetRandomMaching(AddSaturated(data->GetRandomMaching(), n));
-        saved->GameDataSave(eDataKind_RandomMaching, data->GetRandomMaching(), true);
-    };
-    auto randomDouble = [&](int n) {
-        data->SetRandomMachingDoubleitem(AddSaturated(data->GetRandomMachingDoubleitem(), n));
-        saved->GameDataSave(eDataKind_RandomMachingDouble, data->GetRandomMachingDoubleitem(), true);
-    };
-    auto success = [&](int n) {
-        data->SetSuccessBingoItem(AddSaturated(data->GetSuccessBingoItem(), n));
-        saved->GameDataSave(eDataKind_SuccessBingoItem, data->GetSuccessBingoItem(), true);
-    };
+    auto chip = [&](int n) { data->SetChipItem(AddSaturated(data->GetChipItem(), n)); };
+    auto bbobgi = [&](int n) { data->SetBbobgiItem(AddSaturated(data->GetBbobgiItem(), n)); };
+    auto random = [&](int n) { data->SetRandomMaching(AddSaturated(data->GetRandomMaching(), n)); };
+    auto randomDouble = [&](int n) { data->SetRandomMachingDoubleitem(AddSaturated(data->GetRandomMachingDoubleitem(), n)); };
+    auto success = [&](int n) { data->SetSuccessBingoItem(AddSaturated(data->GetSuccessBingoItem(), n)); };
     switch (data->GetSpinGetItemKind()) {
-    case eSpinGetItemKind_Gold100:
-        data->SetGold(AddSaturated(data->GetGold(), 100));
-        saved->GameDataSave(eDataKind_Gold, data->GetGold(), true);
-        break;
-    case eSpinGetItemKind_Ticket5:
-        data->SetTicket(AddSaturated(data->GetTicket(), 5));
-        saved->GameDataSave(eDataKind_Ticket, data->GetTicket(), true);
-        break;
+    case eSpinGetItemKind_Gold100: data->SetGold(AddSaturated(data->GetGold(), 100)); break;
+    case eSpinGetItemKind_Ticket5: data->SetTicket(AddSaturated(data->GetTicket(), 5)); break;
     case eSpinGetItemKind_Chip3: chip(3); break;
     case eSpinGetItemKind_Bbobgi3: bbobgi(3); break;
     case eSpinGetItemKind_RandomMaching2: random(2); break;
@@ -355,8 +356,10 @@ void SpinPopup::GetItemFunc() {
         chip(1);
         success(1);
         break;
-    default: eng::log("SpinPopup: no prize to credit (%d)", static_cast<int>(data->GetSpinGetItemKind())); break;
+    default: eng::log("SpinPopup: no prize to credit (%d)", static_cast<int>(data->GetSpinGetItemKind())); return;
     }
+    // Every value together, with the wheel's state and prize: one write.
+    saved->GameDataSave(eDataKind_All, 0, true);
 }
 
 void SpinPopup::LightBlink() {

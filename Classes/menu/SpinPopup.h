@@ -1,10 +1,11 @@
 #pragma once
 // The free prize wheel. Every 20 minutes the player may spin it once: the
-// prize is drawn and saved the moment the wheel starts, the wheel turns until
-// the player presses stop, slows down, halts on the prize's sector, and the
-// prize is credited and saved; then the wheel cools down. The main menu
-// measures the cool-down (SpinTimeFront / SpinTimeBehind); the wheel only
-// reads it.
+// prize is drawn, credited and saved the moment the wheel starts (with the
+// stop time, so a spin the process does not live to finish counts as halted
+// at its start), the wheel turns until the player presses stop, slows down
+// and halts on the prize's sector; then the wheel cools down. The main menu
+// measures the cool-down (SpinTimeFront / SpinTimeBehind); the wheel reads
+// it, and publishes the whole cool-down itself at the halt.
 #include "core/GameTypes.h"
 #include "engine/Scene.h"
 
@@ -33,7 +34,7 @@ public:
     void SpinSoundSchedule(float dt);
     void SpinSoundHelper(float dt);
     void LightBlink();
-    // Credits the pending prize to the live state and saves what changed.
+    // Credits the pending prize to the live state and saves the whole game.
     void GetItemFunc();
     void update(float dt) override;
     void BackKeyReleased();

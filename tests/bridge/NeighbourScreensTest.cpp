@@ -116,7 +116,7 @@ TEST(Shop, LeavesForTheScreenBackSceneKindNames) {
         {ePriorityScene_ResultScene, ePriorityScene_MainMenuScene},
         {ePriorityScene_BbobgiScene, ePriorityScene_MainMenuScene},
         {ePriorityScene_MultiResultScene, ePriorityScene_MainMenuScene},
-        {ePriorityScene_SingleGameLobby, ePriorityScene_SingleGameLobby},
+        {ePriorityScene_SingleGameLobby, ePriorityScene_MainMenuScene},   // the hub reopened the lobby
         {ePriorityScene_MainMenuScene, ePriorityScene_MainMenuScene},
     };
     for (const Case& c : cases) {
@@ -144,7 +144,8 @@ TEST(Shop, LeavesForTheScreenBackSceneKindNames) {
             }
             // The match result takes the shop's mark at its creation and clears it.
             EXPECT_FALSE(data->IsBackFromShop);
-            // The match result resets it to 0 itself; the others keep what the shop left.
+            // The match result resets it to 0 itself, and so does the hub once
+            // it has reopened the lobby; the others keep what the shop left.
             EXPECT_EQ(data->GetBackSceneKind(), c.after);
         }
     }

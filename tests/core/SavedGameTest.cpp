@@ -286,17 +286,20 @@ TEST_F(SavedGame, ReadingSaturatesClampsAndNeverGivesNegativeHoldings) {
     EXPECT_EQ(data()->GetChipItem(), 0);
     EXPECT_EQ(data()->GetExp(), 12);
     EXPECT_EQ(data()->GetTotalPlayCount(), INT_MIN);
-    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Spinning);
+    // A damaged wheel state is a ready wheel with nothing pending.
+    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Ready);
     EXPECT_EQ(data()->GetSpinGetItemKind(), eSpinGetItemKind_None);
+    EXPECT_TRUE(game.logged("saved game: wheel state 7 damaged, read as ready with no prize pending"));
     EXPECT_EQ(data()->GetRandomMaching(), 0);
     EXPECT_EQ(saved()->GetMaxGold(), 42);
     // Keys that are absent keep the new-player values.
     EXPECT_EQ(data()->GetBbobgiItem(), 5);
 
-    game.writePlistFile("bingoData.plist", {{"eDataKind_SpinState", "-1"}, {"eDataKind_SpinItemKind", "42"}});
+    // A prize out of the table is none.
+    game.writePlistFile("bingoData.plist", {{"eDataKind_SpinState", "0"}, {"eDataKind_SpinItemKind", "42"}});
     saved()->GameDataLoad();
     EXPECT_EQ(saved()->GetSpinState(), eSpinState_Cooling);
-    EXPECT_EQ(data()->GetSpinGetItemKind(), eSpinGetItemKind_RandomMaching2);
+    EXPECT_EQ(data()->GetSpinGetItemKind(), eSpinGetItemKind_None);
 }
 
 TEST_F(SavedGame, TermsFlagTextIsTrueUnlessEmptyZeroOrFalse) {

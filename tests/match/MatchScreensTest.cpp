@@ -115,18 +115,24 @@ TEST_F(StakePopupTest, PlayAsksForAMatchWhenTheGoldCoversTheStake) {
     ASSERT_TRUE(Tap("playMenu"));
     EXPECT_EQ(LastValueOf(JNI_QUICK_MATCH), 0);
     EXPECT_EQ(data->GetBettingKind(), eBettingKind_None);
-    // Gold exactly the stake is enough; the popup stays open.
+    // Gold exactly the stake is enough; the popup stays open. Opened from
+    // the bottom bar, the popup's flag is cleared; over the game-service
+    // panel it is the panel's and stays.
     ASSERT_TRUE(Tap("stakeMenu4"));
     data->SetIsPopUp(true);
+    data->SetIsSlideMulti(false);
     ASSERT_TRUE(Tap("playMenu"));
-    EXPECT_EQ(CountSent(JNI_QUICK_MATCH), 2);
+    EXPECT_TRUE(data->GetIsPopUp());
+    data->SetIsSlideMulti(true);
+    ASSERT_TRUE(Tap("playMenu"));
+    EXPECT_EQ(CountSent(JNI_QUICK_MATCH), 3);
     EXPECT_EQ(data->GetBettingKind(), eBettingKind_1000);
     EXPECT_FALSE(data->GetIsPopUp());
     EXPECT_NE(layer->getChildByName("BettingPopup"), nullptr);
     // Short of gold: the not-enough question over the popup, nothing sent.
     ASSERT_TRUE(Tap("stakeMenu5"));
     ASSERT_TRUE(Tap("playMenu"));
-    EXPECT_EQ(CountSent(JNI_QUICK_MATCH), 2);
+    EXPECT_EQ(CountSent(JNI_QUICK_MATCH), 3);
     EXPECT_EQ(data->GetBettingKind(), eBettingKind_1000);
     EXPECT_TRUE(data->GetIsPopUp());
     EXPECT_EQ(data->GetBackSceneKind(), ePriorityScene_BettingPopup);

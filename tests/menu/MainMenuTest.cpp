@@ -36,7 +36,10 @@ TEST_F(MenuTest, FirstMenuOfANewPlayerGivesTheDailyRewardAndAReadyWheel) {
     ASSERT_NE(daily, nullptr);
     EXPECT_EQ(daily->getLocalZOrder(), 10);
     EXPECT_FALSE(data()->GetIsPopUp());
-    // Today is the last visit now (years since 1900, month 0 to 11).
+    // The day counts as rewarded once it is paid (years since 1900, month 0
+    // to 11), not before.
+    EXPECT_EQ(game.settings().getInt("eDataKind_RecentYear"), 0);
+    TakeDaily();
     EXPECT_EQ(game.settings().getInt("eDataKind_RecentYear"), 124);
     EXPECT_EQ(game.settings().getInt("eDataKind_RecentMonth"), 2);
     EXPECT_EQ(game.settings().getInt("eDataKind_RecentDay"), 5);
@@ -141,23 +144,51 @@ TEST_F(MenuTest, TheTenthVisitBringsTheSpecialOfferUnlessAPopupReopens) {
     EXPECT_EQ(data()->MenuEnterCount, 0);
 }
 
-TEST_F(MenuTest, DailyRewardAndOfferTogetherAndTheBackKeyClosesOneAtATime) {
+TEST_F(MenuTest, EveryPairOfPopupsAtOneVisitAnswersTheBackKeyTopMostFirst) {
+    // The daily reward comes with the package offer, a reopened lobby or a
+    // reopened stake popup, and is made before each of them: every press
+    // closes the one on top, and the exit question comes only over the bare
+    // hub, never under another popup.
     LaunchToQuietMenu();
-    data()->MenuEnterCount = 9;
-    game.clock().advance(86400);
-    Revisit();
-    EverydayPopup* daily = ChildOf<EverydayPopup>(Menu());
-    ASSERT_NE(daily, nullptr);
-    ASSERT_NE(ChildOf<SpecialPopup>(Menu()), nullptr);
-    const int tickets = data()->GetTicket();
-    game.back();   // the offer, made last, holds the key
-    EXPECT_EQ(ChildOf<SpecialPopup>(Menu()), nullptr);
-    EXPECT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
-    EXPECT_EQ(data()->GetTicket(), tickets);
-    EXPECT_TRUE(Flag(ePriorityScene_MainMenuScene));
-    TakeDaily();
-    EXPECT_EQ(ChildOf<EverydayPopup>(Menu()), nullptr);
-    EXPECT_EQ(data()->GetTicket(), tickets + 10);
+    enum Other { kOffer, kLobby, kStake };
+    for (Other other : {kOffer, kLobby, kStake}) {
+        SCOPED_TRACE(other);
+        game.clock().advance(86400);
+        data()->MenuEnterCount = other == kOffer ? 9 : 0;
+        data()->SetBingoBlockNum(2);
+        data()->SetBackSceneKind(other == kLobby   ? ePriorityScene_SingleGameLobby
+                                 : other == kStake ? ePriorityScene_BettingPopup
+                                                   : ePriorityScene_MainMenuScene);
+        Revisit();
+        auto otherOpen = [&] {
+            switch (other) {
+            case kOffer: return ChildOf<SpecialPopup>(Menu()) != nullptr;
+            case kLobby: return ChildOf<SingleGameLobby>(Menu()) != nullptr;
+            case kStake: return ChildOf<BettingPopup>(Menu()) != nullptr;
+            }
+            return false;
+        };
+        ASSERT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
+        ASSERT_TRUE(otherOpen());
+        const int tickets = data()->GetTicket();
+
+        game.back();   // the daily reward lies on top: it pays, once
+        EXPECT_EQ(ChildOf<EverydayPopup>(Menu()), nullptr);
+        EXPECT_EQ(data()->GetTicket(), tickets + 10);
+        EXPECT_TRUE(otherOpen());
+        EXPECT_EQ(ChildOf<EndGamePopup>(Menu()), nullptr);
+
+        game.back();
+        EXPECT_FALSE(otherOpen());
+        EXPECT_EQ(ChildOf<EndGamePopup>(Menu()), nullptr);
+        EXPECT_EQ(data()->GetTicket(), tickets + 10);
+
+        game.back();   // now the hub itself asks
+        EXPECT_NE(ChildOf<EndGamePopup>(Menu()), nullptr);
+        game.back();
+        EXPECT_EQ(ChildOf<EndGamePopup>(Menu()), nullptr);
+        EXPECT_FALSE(game.ended());
+    }
 }
 
 TEST_F(MenuTest, ReturnTargetReopensTheLobbyOrTheStakePopup) {
@@ -167,12 +198,16 @@ TEST_F(MenuTest, ReturnTargetReopensTheLobbyOrTheStakePopup) {
     Revisit();
     EXPECT_NE(ChildOf<SingleGameLobby>(Menu()), nullptr);
     EXPECT_TRUE(data()->GetIsPopUp());
-    EXPECT_EQ(data()->GetBackSceneKind(), ePriorityScene_SingleGameLobby);
+    // The way back is used once: the next visit finds the hub bare.
+    EXPECT_EQ(data()->GetBackSceneKind(), ePriorityScene_MainMenuScene);
 
     data()->SetBackSceneKind(ePriorityScene_BettingPopup);
     Revisit();
     EXPECT_NE(ChildOf<BettingPopup>(Menu()), nullptr);
     EXPECT_TRUE(data()->GetIsPopUp());
+    EXPECT_EQ(data()->GetBackSceneKind(), ePriorityScene_MainMenuScene);
+    Revisit();
+    EXPECT_EQ(ChildOf<BettingPopup>(Menu()), nullptr);
 
     data()->SetBackSceneKind(ePriorityScene_MainMenuScene);
     data()->SetIsPopUp(true);
@@ -182,26 +217,50 @@ TEST_F(MenuTest, ReturnTargetReopensTheLobbyOrTheStakePopup) {
     EXPECT_FALSE(data()->GetIsPopUp());
 }
 
-TEST_F(MenuTest, FullSaveAndCrossPromotionFollowTheIntroMark) {
-    // A later launch: the first hub after the intro makes no full save and
-    // takes the run's one promotion; the next hub saves everything.
+TEST_F(MenuTest, TheFirstHubOfARunSavesEverythingLocallyAndLaterOnesUpload) {
+    // A later launch, signed in with the cloud ready: the first hub after the
+    // intro puts the whole game on disk but uploads nothing (the run's cloud
+    // copy may still come) and takes the run's one promotion; the next hub
+    // saves and uploads.
     game.settings().setBool("isAppFirst", false);
-    LaunchToQuietMenu();
+    ASSERT_TRUE(game.launch());
+    hNetworkMessage::GetData()->SetIsSignIn(true);
+    saved()->cloudReady = true;
+    saved()->SetMaxGold(data()->GetGold());   // no new highest gold to upload
+    game.advance(3.0);
+    ASSERT_TRUE(game.runningIs<MainMenuScene>());
     EXPECT_TRUE(data()->IsPromoShown);
     EXPECT_FALSE(data()->IsFromIntro);
-    EXPECT_EQ(game.savedGame().count("eDataKind_PlayCount"), 0u);
-    Revisit();
     EXPECT_EQ(game.savedGame()["eDataKind_PlayCount"], "0");
+    EXPECT_EQ(game.javaCalls("doSavedGame_Save").size(), 0u);
+    data()->SetTotalPlayCount(3);
+    Revisit();
+    EXPECT_EQ(game.savedGame()["eDataKind_PlayCount"], "3");
+    EXPECT_EQ(game.javaCalls("doSavedGame_Save").size(), 1u);
 }
 
-TEST_F(MenuTest, TheFirstLaunchNeverMakesTheFullSave) {
-    LaunchToQuietMenu();
+TEST_F(MenuTest, TheFirstLaunchSavesOnceAndItsNameAndFirstDaySurviveARestart) {
+    LaunchToMenu();
     EXPECT_TRUE(data()->IsAppFirst);
+    const std::string name = data()->GetPlayerName();
+    EXPECT_EQ(game.savedGame()["eDataKind_Name"], name);
+    EXPECT_EQ(game.savedGame()["eDataKind_FirstDay"], "2024.3.5");
+    // The later hubs of that run keep the intro's mark and make no full save.
+    data()->SetTotalPlayCount(3);
     Revisit();
     Revisit();
     EXPECT_TRUE(data()->IsFromIntro);
     EXPECT_FALSE(data()->IsPromoShown);
-    EXPECT_EQ(game.savedGame().count("eDataKind_PlayCount"), 0u);
+    EXPECT_EQ(game.savedGame()["eDataKind_PlayCount"], "0");
+
+    // A player who bought nothing comes back a day later as the same player.
+    game.restart();
+    game.clock().advance(86400);
+    LaunchToMenu();
+    EXPECT_EQ(data()->GetPlayerName(), name);
+    EXPECT_EQ(data()->GetfirstYear(), 2024);
+    EXPECT_EQ(data()->GetfirstMonth(), 3);
+    EXPECT_EQ(data()->GetfirstDay(), 5);
 }
 
 TEST_F(MenuTest, WheelCountsDownAcrossMidnightAndIsReadyInANewMonth) {
@@ -230,32 +289,56 @@ TEST_F(MenuTest, WheelCountsDownAcrossMidnightAndIsReadyInANewMonth) {
     EXPECT_NE(menu->GetSpinButton()->getActionByTag(MainMenuScene::kPulseTag), nullptr);
     EXPECT_EQ(data()->GetSpinTimeFront(), 0);
 
-    // Stopped at 23:55 on the last day of a month: ready at 00:05 on the first,
-    // at creation and on an open screen alike.
-    StopWheelAt(saved(), clock, clock.at(2024, 3, 31, 23, 55));
-    clock.set(clock.at(2024, 4, 1, 0, 5));
+    // Stopped at 23:59 on the last day of a month: a new month ends nothing.
+    // Cooling at 00:00 on the first, at creation and on an open screen alike,
+    // and ready twenty minutes after the stop.
+    StopWheelAt(saved(), clock, clock.at(2024, 3, 31, 23, 59));
+    clock.set(clock.at(2024, 4, 1, 0, 0));
     Revisit();
-    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Ready);
-    EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "Free Gift");
-    saved()->SetSpinState(eSpinState_Cooling);
-    clock.set(clock.at(2024, 3, 31, 23, 56));
-    Revisit();
+    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Cooling);
     EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "19:00");
-    clock.set(clock.at(2024, 4, 1, 0, 5));
+    clock.set(clock.at(2024, 3, 31, 23, 59, 30));
+    Revisit();
+    clock.set(clock.at(2024, 4, 1, 0, 18, 59));
+    game.step(1);
+    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Cooling);
+    EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "00:01");
+    clock.set(clock.at(2024, 4, 1, 0, 19));
     game.step(1);
     EXPECT_EQ(saved()->GetSpinState(), eSpinState_Ready);
+    EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "Free Gift");
 }
 
-TEST_F(MenuTest, AStopLaterThanNowCountsAsOver) {
-    // The clock was turned back a day after a spin: the wheel is not locked
-    // for a day and more.
-    LaunchToQuietMenu();
+TEST_F(MenuTest, AClockSetBackPaysNothingAndBuysNoSpin) {
+    LaunchToQuietMenu();   // the reward of 2024-03-05 is paid
     eng::ManualClock& clock = game.clock();
+    // A wheel stopped tomorrow at noon, and the clock gone back two days: the
+    // stop counts as made now, and the wait is one cool-down, no more.
     StopWheelAt(saved(), clock, clock.at(2024, 3, 6, 12, 0));
-    clock.set(clock.at(2024, 3, 5, 12, 0));
+    clock.set(clock.at(2024, 3, 4, 12, 0));
+    const int tickets = data()->GetTicket(), exp = data()->GetExp();
     Revisit();
+    EXPECT_EQ(ChildOf<EverydayPopup>(Menu()), nullptr);
+    EXPECT_EQ(data()->GetTicket(), tickets);
+    EXPECT_EQ(data()->GetExp(), exp);
+    EXPECT_EQ(game.settings().getInt("eDataKind_RecentDay"), 5);   // the paid day is kept
+    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Cooling);
+    EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "20:00");
+    clock.advance(1199);
+    game.step(1);
+    EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "00:01");
+    clock.advance(1);
+    game.step(1);
     EXPECT_EQ(saved()->GetSpinState(), eSpinState_Ready);
-    EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "Free Gift");
+
+    // Back on the paid day nothing is due; the day after it is.
+    clock.set(clock.at(2024, 3, 5, 18, 0));
+    Revisit();
+    EXPECT_EQ(ChildOf<EverydayPopup>(Menu()), nullptr);
+    clock.set(clock.at(2024, 3, 6, 0, 1));
+    Revisit();
+    EXPECT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
+    EXPECT_EQ(data()->GetExp(), exp + 1);
 }
 
 TEST_F(MenuTest, CountersRedrawWhenAskedAndTheSignInToggleFollowsTheJavaPart) {

@@ -8,6 +8,7 @@
 #include "engine/Settings.h"
 #include "match/BettingPopup.h"
 #include "menu/EndGamePopup.h"
+#include "menu/LackGoldPopup.h"
 #include "menu/LackTicketPopup.h"
 #include "menu/MyInfoScene.h"
 #include "menu/SingleGameLobby.h"
@@ -180,6 +181,43 @@ TEST_F(MenuButtons, StakePopupFromTheGameServicePanelClosesOntoTheOpenPanel) {
     EXPECT_TRUE(data()->GetIsSlideMulti());
 }
 
+TEST_F(MenuButtons, ARefusedStakeFromTheGameServicePanelLeavesThePanelWorking) {
+    // Too little gold for the chosen stake, "no" to the shop, the stake popup
+    // closed: the panel beneath still closes by its button or the back key,
+    // and the next visit does not bring the stake popup back.
+    for (bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey);
+        Revisit();
+        data()->SetGold(50);
+        OpenGoogle();
+        Tap(InPanel(Menu()->GetGooglePanel(), MainMenuScene::kSlideMulti));
+        BettingPopup* betting = ChildOf<BettingPopup>(Menu());
+        ASSERT_NE(betting, nullptr);
+        Tap(FindItem(betting, BettingPopup::kFirstStake));
+        Tap(FindItem(betting, BettingPopup::kPlay));
+        LackGoldPopup* lack = ChildOf<LackGoldPopup>(betting);
+        ASSERT_NE(lack, nullptr);
+        Tap(FindItem(lack, LackGoldPopup::kNo));
+        EXPECT_EQ(ChildOf<LackGoldPopup>(betting), nullptr);
+        Tap(FindItem(betting, BettingPopup::kClose));
+        ASSERT_EQ(ChildOf<BettingPopup>(Menu()), nullptr);
+        EXPECT_TRUE(data()->GetIsPopUp());   // the panel's
+
+        if (byBackKey) game.back();
+        else Tap(InPanel(Menu()->GetGooglePanel(), MainMenuScene::kGameService));
+        EXPECT_EQ(ChildOf<EndGamePopup>(Menu()), nullptr);
+        game.advance(0.5);
+        EXPECT_LE(GoogleX(), -360);
+        EXPECT_FALSE(DimLayer());
+        EXPECT_FALSE(data()->GetIsPopUp());
+
+        eng::Engine::instance().replaceScene(MyInfoScene::scene());
+        game.step(1);
+        Revisit();
+        EXPECT_EQ(ChildOf<BettingPopup>(Menu()), nullptr);
+    }
+}
+
 TEST_F(MenuButtons, BridgeButtonsSendTheirCodes) {
     struct Case {
         int id;
@@ -244,14 +282,14 @@ TEST_F(MenuButtons, ShopButtonsChooseTheTabAndTheWayBack) {
     struct Case {
         int id, tab;
         e_PriorityScene back;
-    } cases[] = {{MainMenuScene::kShop, eTapKind_Gold, ePriorityScene_SingleGameLobby},
+    } cases[] = {{MainMenuScene::kShop, eTapKind_Gold, ePriorityScene_MainMenuScene},
                  {MainMenuScene::kGoldCounter, eTapKind_Gold, ePriorityScene_MainMenuScene},
                  {MainMenuScene::kTicketCounter, eTapKind_Ticket, ePriorityScene_MainMenuScene},
                  {MainMenuScene::kPowerCounter, eTapKind_Item, ePriorityScene_MainMenuScene}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         Revisit();
-        data()->SetBackSceneKind(ePriorityScene_SingleGameLobby);   // the bottom bar's shop leaves it alone
+        data()->SetBackSceneKind(ePriorityScene_SingleGameLobby);   // every shop button comes back to the bare hub
         TapButton(c.id);
         game.step(1);
         EXPECT_TRUE(game.runningIs<ShopScene>());

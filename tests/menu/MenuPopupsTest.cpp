@@ -44,6 +44,19 @@ TEST_F(MenuTest, ExitQuestionStaysQuitsOrGoesToTheJavaPartsMoreGames) {
     EXPECT_TRUE(game.ended());
 }
 
+TEST_F(MenuTest, ExitQuestionsYesSavesEverythingLocallyBeforeTheEnd) {
+    LaunchToQuietMenu();
+    hNetworkMessage::GetData()->SetIsSignIn(true);
+    saved()->cloudReady = true;
+    data()->SetTotalPlayCount(7);   // lives only in memory so far
+    const size_t uploads = game.javaCalls("doSavedGame_Save").size();
+    TapButton(MainMenuScene::kExit);
+    Tap(FindItem(ChildOf<EndGamePopup>(Menu()), EndGamePopup::kYes));
+    EXPECT_TRUE(game.ended());
+    EXPECT_EQ(game.savedGame()["eDataKind_PlayCount"], "7");
+    EXPECT_EQ(game.javaCalls("doSavedGame_Save").size(), uploads);
+}
+
 TEST_F(MenuTest, NotEnoughTicketsGoesToTheTicketTabOrCloses) {
     LaunchToQuietMenu();
     data()->SetTicket(1);
@@ -91,7 +104,7 @@ TEST_F(MenuTest, NotEnoughGoldKeepsTheOpenersWayBackAndClosesSilentlyByTheBackKe
     ASSERT_TRUE(game.runningIs<ShopScene>());
     EXPECT_EQ(data()->GetShopKind(), eTapKind_Gold);
     EXPECT_EQ(data()->GetBackSceneKind(), ePriorityScene_BbobgiScene);
-    EXPECT_FALSE(data()->GetIsPopUp());
+    EXPECT_TRUE(data()->GetIsPopUp());   // the opener's, not the question's
 }
 
 // --- daily reward and package offer ------------------------------------------------
@@ -129,7 +142,7 @@ TEST_F(MenuTest, DailyRewardPaysOnceByOkOrBackAndHandsTheFlagsBack) {
         EXPECT_EQ(data()->GetTicket(), tickets + paid);
         EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], std::to_string(tickets + paid));
         EXPECT_EQ(ChildOf<EverydayPopup>(Menu()), nullptr);
-        EXPECT_FALSE(data()->GetIsPopUp());
+        EXPECT_TRUE(data()->GetIsPopUp());   // the popup below keeps it
         game.step(1);
         EXPECT_EQ(Menu()->GetTicketLabel()->getString(), std::to_string(tickets + paid));
         if (byBack) {
@@ -143,14 +156,46 @@ TEST_F(MenuTest, DailyRewardPaysOnceByOkOrBackAndHandsTheFlagsBack) {
     }
 }
 
-TEST_F(MenuTest, ABackPressHeldByAPopupAboveTheDailyRewardPaysNothing) {
+TEST_F(MenuTest, ABackPressTakenByAPopupAboveTheDailyRewardPaysNothing) {
     LaunchToMenu();
     const int tickets = data()->GetTicket();
-    data()->SetScenePriority(ePriorityScene_EverydayPopup, false);   // as under another popup
+    // A question laid over the daily reward, and made after it.
+    Menu()->addChild(LackTicketPopup::create(), 20, "LackTicketPopup");
     game.back();
+    EXPECT_EQ(ChildOf<LackTicketPopup>(Menu()), nullptr);
     EXPECT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
     EXPECT_EQ(data()->GetTicket(), tickets);
     EXPECT_TRUE(Flag(ePriorityScene_EverydayPopup));
+    game.back();
+    EXPECT_EQ(ChildOf<EverydayPopup>(Menu()), nullptr);
+    EXPECT_EQ(data()->GetTicket(), tickets + 10);
+}
+
+TEST_F(MenuTest, ADailyRewardTakenAwayUnpaidComesAgainAndPaysOnce) {
+    // The process ends with the popup up: the next start offers it again.
+    LaunchToMenu();
+    ASSERT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
+    const int tickets = data()->GetTicket();
+    game.restart();
+    LaunchToMenu();
+    ASSERT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
+    EXPECT_EQ(data()->GetTicket(), tickets);
+    // Another screen takes it away: the next visit offers it again, without
+    // a second login point.
+    const int exp = data()->GetExp();
+    eng::Engine::instance().replaceScene(MyInfoScene::scene());
+    game.step(1);
+    Revisit();
+    ASSERT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
+    TakeDaily();
+    EXPECT_EQ(data()->GetTicket(), tickets + 10);
+    EXPECT_EQ(data()->GetExp(), exp);
+    // Paid and its day stored in one save: after a restart nothing more is due.
+    EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], std::to_string(tickets + 10));
+    game.restart();
+    LaunchToMenu();
+    EXPECT_EQ(ChildOf<EverydayPopup>(Menu()), nullptr);
+    EXPECT_EQ(data()->GetTicket(), tickets + 10);
 }
 
 TEST_F(MenuTest, PackageOfferBuysOnceShowsThePriceAndClicksOnEveryBackPress) {
@@ -174,11 +219,12 @@ TEST_F(MenuTest, PackageOfferBuysOnceShowsThePriceAndClicksOnEveryBackPress) {
     ForgetCalls();
     EXPECT_EQ(static_cast<eng::Label*>(FindNamed(offer, "price"))->getString(), "BUY");
     // A press that another popup above takes still clicks.
-    data()->SetScenePriority(ePriorityScene_SpecialPopup, false);
+    Menu()->addChild(LackTicketPopup::create(), 5, "LackTicketPopup");
     game.audio().clear();
     game.back();
+    EXPECT_EQ(ChildOf<LackTicketPopup>(Menu()), nullptr);
     EXPECT_NE(ChildOf<SpecialPopup>(Menu()), nullptr);
-    EXPECT_GE(Clicks(), 1);
+    EXPECT_EQ(Clicks(), 2);   // the question's and the offer's
     game.back();
     EXPECT_EQ(ChildOf<SpecialPopup>(Menu()), nullptr);
     EXPECT_EQ(ChildOf<EndGamePopup>(Menu()), nullptr);

@@ -196,8 +196,9 @@ TEST_F(Wheel, OpenedWithOneSecondLeftTurnsReadyWithoutReopening) {
     EXPECT_TRUE(Item(spin, SpinPopup::kStart)->isVisible());
 }
 
-TEST_F(Wheel, ASavedSpinOpensTurningReadyToFinishWithItsPrize) {
-    // A cloud copy carried a spin in progress and its prize.
+TEST_F(Wheel, ASavedSpinOpensTurningAndFinishesWithoutPayingAgain) {
+    // A cloud copy carried a spin in progress: its prize was credited where
+    // the spin started, so finishing it here pays nothing more.
     LaunchToQuietMenu();
     saved()->SetSpinState(eSpinState_Spinning);
     data()->SetSpinGetItemKind(eSpinGetItemKind_Ticket5);
@@ -207,27 +208,99 @@ TEST_F(Wheel, ASavedSpinOpensTurningReadyToFinishWithItsPrize) {
     EXPECT_FLOAT_EQ(spin->GetWheel()->getRotation(), 90.0f);
     EXPECT_TRUE(Item(spin, SpinPopup::kStop)->isEnabled());
     EXPECT_TRUE(Item(spin, SpinPopup::kClose)->isEnabled());
-    const int tickets = data()->GetTicket();
+    const int before = Holdings();
     Tap(Item(spin, SpinPopup::kStop));
     ASSERT_TRUE(game.runUntil([&] { return spin->GetSpinState() == eSpinState_Cooling; }, 12.0));
-    EXPECT_EQ(data()->GetTicket(), tickets + 5);
+    EXPECT_FLOAT_EQ(spin->GetWheel()->getRotation(), 90.0f);
+    EXPECT_EQ(Holdings(), before);
+    EXPECT_EQ(data()->GetSpinGetItemKind(), eSpinGetItemKind_None);
     EXPECT_EQ(game.audio().timesPlayed("sound/ogg/bingo_92.ogg"), 0);
 }
 
-TEST_F(Wheel, ASpinWithoutAValidPrizeNeverHaltsButCanBeClosed) {
+TEST_F(Wheel, ASpinWithoutAValidPrizeOpensReady) {
     LaunchToQuietMenu();
     saved()->SetSpinState(eSpinState_Spinning);
     data()->SetSpinGetItemKind(eSpinGetItemKind_None);
     SpinPopup* spin = Open();
-    const int before = Holdings();
-    Tap(Item(spin, SpinPopup::kStop));
-    game.advance(8.0);
-    EXPECT_EQ(spin->GetSpinState(), eSpinState_Spinning);
-    EXPECT_EQ(Holdings(), before);
-    Tap(Item(spin, SpinPopup::kClose));
-    EXPECT_EQ(ChildOf<SpinPopup>(Menu()), nullptr);
-    EXPECT_FALSE(data()->GetIsPopUp());
-    // The next visit finds the old stop time and makes the wheel ready.
-    Revisit();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->GetSpinState(), eSpinState_Ready);
+    EXPECT_TRUE(Item(spin, SpinPopup::kStart)->isVisible());
+    EXPECT_FALSE(Item(spin, SpinPopup::kStop)->isVisible());
     EXPECT_EQ(saved()->GetSpinState(), eSpinState_Ready);
+}
+
+TEST(WheelFromTheLaunch, ADamagedSpinStateOpensAReadyWheel) {
+    const struct {
+        const char* state;
+        const char* prize;
+        const char* logged;
+    } cases[] = {
+        {"7", "3", "saved game: wheel state 7 damaged, read as ready with no prize pending"},
+        {"-1", "5", "saved game: wheel state -1 damaged, read as ready with no prize pending"},
+        {"2", "12", "saved game: wheel prize 12 unknown, read as none"},
+        {"2", "0", "saved game: a spin with no prize to finish read as ready"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + " " + c.prize);
+        bingo_test::GameHarness game;
+        game.writePlistFile("bingoData.plist", {{"eDataKind_SpinState", c.state}, {"eDataKind_SpinItemKind", c.prize}});
+        ASSERT_TRUE(game.launch());
+        game.advance(3.0);
+        MainMenuScene* menu = game.layer<MainMenuScene>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(game.logged(c.logged));
+        EXPECT_EQ(hDatahandler::GetData()->GetSpinGetItemKind(), eSpinGetItemKind_None);
+        EXPECT_EQ(menu->GetSpinTimeLabel()->getString(), "Free Gift");
+        if (EverydayPopup* daily = ChildOf<EverydayPopup>(menu)) daily->MenuUICallBack(FindItem(daily, EverydayPopup::kOk));
+        hDatahandler::GetData()->SetIsPopUp(false);
+        menu->MenuUICallback(FindItem(menu, MainMenuScene::kSpin));
+        SpinPopup* spin = ChildOf<SpinPopup>(menu);
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->GetSpinState(), eSpinState_Ready);
+        EXPECT_TRUE(FindItem(spin, SpinPopup::kStart)->isVisible());
+    }
+}
+
+TEST_F(Wheel, AKillMidSpinCreditsThePrizeOnceAndBuysNoSpin) {
+    LaunchToQuietMenu();
+    SpinPopup* spin = Open();
+    ASSERT_NE(spin, nullptr);
+    const int before = Holdings();
+    Tap(Item(spin, SpinPopup::kStart));
+    game.advance(1.0);
+    // The prize is the player's, on disk, from the start.
+    const int after = Holdings();
+    EXPECT_GT(after, before);
+    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], std::to_string(data()->GetGold()));
+    EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], std::to_string(data()->GetTicket()));
+
+    game.restart();   // the process dies with the wheel turning
+    game.clock().advance(300);
+    LaunchToQuietMenu();
+    EXPECT_EQ(Holdings(), after);   // the prize once
+    // Halted at its start: five minutes of the cool-down are gone.
+    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Cooling);
+    EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "15:00");
+    spin = Open();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->GetSpinState(), eSpinState_Cooling);
+    EXPECT_FALSE(Item(spin, SpinPopup::kStart)->isVisible());
+    Tap(Item(spin, SpinPopup::kClose));
+    game.clock().advance(900);
+    game.step(1);
+    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Ready);
+    EXPECT_EQ(Holdings(), after);
+}
+
+TEST_F(Wheel, AtTheHaltTheWheelShowsTheWholeCoolDownWhicheverUpdateComesFirst) {
+    LaunchToQuietMenu();
+    SpinPopup* spin = Open();
+    Tap(Item(spin, SpinPopup::kStart));
+    game.advance(0.6);
+    Tap(Item(spin, SpinPopup::kStop));
+    ASSERT_TRUE(game.runUntil([&] { return spin->GetSpinState() == eSpinState_Cooling; }, 12.0));
+    spin->update(1.0f / 60);   // before the hub's update of the next frame
+    EXPECT_EQ(spin->GetSpinState(), eSpinState_Cooling);
+    EXPECT_EQ(static_cast<eng::Label*>(FindNamed(spin, "timeLabel"))->getString(), "20:00");
+    EXPECT_FALSE(Item(spin, SpinPopup::kStart)->isVisible());
 }
