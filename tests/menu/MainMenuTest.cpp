@@ -309,6 +309,20 @@ TEST_F(MenuTest, WheelCountsDownAcrossMidnightAndIsReadyInANewMonth) {
     EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "Free Gift");
 }
 
+TEST_F(MenuTest, AStopStoredOnlyAsCalendarFieldsStillCoolsDown) {
+    // An install that kept the stop only in its calendar fields, five
+    // minutes before the launch.
+    game.settings().setInt("eDataKind_SpinYear", 2024);
+    game.settings().setInt("eDataKind_SpinMonth", 3);
+    game.settings().setInt("eDataKind_SpinDay", 5);
+    game.settings().setInt("eDataKind_SpinHour", 9);
+    game.settings().setInt("eDataKind_SpinMin", 55);
+    game.writePlistFile("bingoData.plist", {{"eDataKind_SpinState", "0"}});
+    LaunchToQuietMenu();
+    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Cooling);
+    EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "15:00");
+}
+
 TEST_F(MenuTest, AClockSetBackPaysNothingAndBuysNoSpin) {
     LaunchToQuietMenu();   // the reward of 2024-03-05 is paid
     eng::ManualClock& clock = game.clock();
