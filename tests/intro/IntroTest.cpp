@@ -70,6 +70,7 @@ TEST(Intro, FirstLaunchShowsTheLogoThreeSecondsThenAlwaysTheMainMenu) {
 
 TEST(Intro, WithoutTheLogoPictureTheSplashStillHandsOver) {
     bingo_test::GameHarness game;
+    game.addAsset("res/etc/CI_dovrena720x1280.png", "not a picture");   // hides the shipped logo
     ASSERT_TRUE(game.launch());
     ASSERT_TRUE(game.runningIs<IntroLayer>());
     EXPECT_EQ(game.find("IntroLayer/logo"), nullptr);

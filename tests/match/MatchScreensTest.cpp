@@ -198,8 +198,9 @@ TEST_F(ResultTest, ALostMatchCountsOnlyThePlayAndSubmitsNothing) {
     data->SetExp(10);
     MultiResultScene* result = Show();
     ASSERT_NE(result, nullptr);
-    EXPECT_NE(dynamic_cast<eng::Sprite*>(game.find("MultiResultScene/outcome")), nullptr);
-    EXPECT_TRUE(game.logged("result/lose.webp"));
+    auto* outcome = dynamic_cast<eng::Sprite*>(game.find("MultiResultScene/outcome"));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->getTextureFile(), "result/lose.webp");
     EXPECT_EQ(Digits(game.find("MultiResultScene/rewardZone/prizePanel/prizeDigits")), "0");
     EXPECT_EQ(Digits(game.find("MultiResultScene/rewardZone/earnPanel/goldDigits")), "45");
     EXPECT_EQ(Digits(game.find("MultiResultScene/rewardZone/earnPanel/cardDigits")), "1");
