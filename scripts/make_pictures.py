@@ -10,12 +10,15 @@ the digit labels read them. Buttons carry the word of what they do; flags are
 coloured tiles with their two letters, one for every country code.
 
 The drawings are placeholders: rounded panels with a rim, pill buttons, discs,
-words in DejaVu Sans Bold (Debian package fonts-dejavu-core). Pictures are
-drawn at twice their size, scaled down and reduced to a small palette, then
-written as lossless WebP or as palette PNG, as the file name says.
+words in DejaVu Sans Bold (Debian package fonts-dejavu-core), the Korean and
+Japanese words of the pictures picked by language in Noto Sans CJK Bold
+(fonts-noto-cjk). Pictures are drawn at twice their size, scaled down and
+reduced to a small palette, then written as lossless WebP or as palette PNG,
+as the file name says; each is read back whole before the next is drawn.
 
-Needs Debian's python3-pil and fonts-dejavu-core. Run from anywhere:
-    /usr/bin/python3 scripts/make_pictures.py
+Needs Debian's python3-pil, fonts-dejavu-core and fonts-noto-cjk. Run from anywhere:
+    /usr/bin/python3 scripts/make_pictures.py            # every picture
+    /usr/bin/python3 scripts/make_pictures.py spin/ shop/  # only those whose names start so
 """
 import colorsys
 import hashlib
@@ -27,6 +30,11 @@ from PIL import Image, ImageDraw, ImageFont
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+# Korean and Japanese words (the pictures the game picks by language) in Noto
+# Sans CJK Bold (Debian package fonts-noto-cjk): its faces 0 and 1 are the
+# Japanese and the Korean one.
+CJK_FONT = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+CJK_FACE = {"ja": 0, "ko": 1}
 SS = 2          # drawn at this multiple of the final size, then scaled down
 COLOURS = 48    # palette size of a written picture
 
@@ -67,11 +75,14 @@ def darker(c, f=0.35):
 _fonts = {}
 
 
-def font(px):
+def font(px, lang=None):
     px = max(4, int(px))
-    if px not in _fonts:
-        _fonts[px] = ImageFont.truetype(FONT, px)
-    return _fonts[px]
+    if (px, lang) not in _fonts:
+        if lang:
+            _fonts[px, lang] = ImageFont.truetype(CJK_FONT, px, index=CJK_FACE[lang])
+        else:
+            _fonts[px, lang] = ImageFont.truetype(FONT, px)
+    return _fonts[px, lang]
 
 
 class Pic:
@@ -100,17 +111,17 @@ class Pic:
     def line(self, points, fill, width):
         self.d.line([(x * SS, y * SS) for x, y in points], fill=fill, width=int(width * SS))
 
-    def text(self, cx, cy, words, box_w, box_h, fill=WHITE, stroke=None, size=None):
+    def text(self, cx, cy, words, box_w, box_h, fill=WHITE, stroke=None, size=None, lang=None):
         """`words` centred at (cx, cy), as large as fits a box_w x box_h box."""
         lines = words.split("\n")
         px = size or box_h / len(lines) / 1.1
         while px > 4:
-            f = font(px * SS)
+            f = font(px * SS, lang)
             widths = [self.d.textbbox((0, 0), ln, font=f)[2] for ln in lines]
             if max(widths) <= box_w * SS:
                 break
             px *= 0.92
-        f = font(px * SS)
+        f = font(px * SS, lang)
         sw = max(1, int(px * SS / 12)) if stroke else 0
         line_h = px * 1.1 * SS
         top = cy * SS - line_h * len(lines) / 2
@@ -119,6 +130,8 @@ class Pic:
                         stroke_width=sw, stroke_fill=rgba(stroke) if stroke else None)
 
     def write(self, name):
+        if ONLY and not name.startswith(ONLY):
+            return
         img = self.img.resize((self.w, self.h), Image.LANCZOS)
         path = os.path.join(ROOT, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -127,10 +140,14 @@ class Pic:
             small.save(path, "PNG", optimize=True)
         else:
             small.convert("RGBA").save(path, "WEBP", lossless=True, quality=100, method=6)
+        with Image.open(path) as back:   # it must read back whole, at its size
+            back.load()
+            assert back.size == (self.w, self.h), name
         WRITTEN.append(name)
 
 
 WRITTEN = []
+ONLY = ()   # name prefixes to write (the command line's), all when empty
 
 # --- shapes ---------------------------------------------------------------------------------------
 
@@ -140,12 +157,13 @@ def panel(name, w, h, fill=NAVY, rim=GOLD, alpha=255, words=None, word_colour=WH
     p = Pic(w, h)
     m = min(w, h)
     r = radius if radius is not None else max(3, m * 0.1)
-    rim_w = max(1.5, m / 30)
+    rim_w = min(8, max(1.5, m / 30))
     p.rect(0, 0, w, h, rgba(rim, alpha), r)
     p.rect(rim_w, rim_w, w - rim_w, h - rim_w, rgba(fill, alpha), max(1, r - rim_w))
     # A lighter band along the top edge gives it some body.
     band = max(2, h * 0.08)
-    p.rect(rim_w * 2, rim_w * 2, w - rim_w * 2, rim_w * 2 + band, rgba(lighter(fill, 0.18), alpha), band / 2)
+    inset = max(rim_w * 2, r * 0.7)
+    p.rect(inset, rim_w * 2, w - inset, rim_w * 2 + band, rgba(lighter(fill, 0.18), alpha), band / 2)
     if words:
         th = min(h * 0.22, 60)
         p.text(w / 2, rim_w * 2 + th * 0.75, words, w * 0.8, th, word_colour, darker(fill, 0.6))
@@ -156,7 +174,7 @@ def write_panel(name, w, h, **kw):
     panel(name, w, h, **kw).write(name)
 
 
-def button(name, w, h, words, colour=PLAIN, alpha=255):
+def button(name, w, h, words, colour=PLAIN, alpha=255, lang=None):
     """A pill button carrying its word."""
     p = Pic(w, h)
     r = min(w, h) * 0.3
@@ -164,7 +182,7 @@ def button(name, w, h, words, colour=PLAIN, alpha=255):
     p.rect(0, 0, w, h, rgba(darker(colour, 0.5), alpha), r)
     p.rect(edge, edge, w - edge, h - edge * 2.2, rgba(colour, alpha), r - edge)
     p.rect(edge * 2.5, edge * 2, w - edge * 2.5, h * 0.45, rgba(lighter(colour, 0.3), alpha), (r - edge) * 0.8)
-    p.text(w / 2, h / 2 - edge * 0.6, words, w * 0.84, h * 0.56, WHITE, darker(colour, 0.6))
+    p.text(w / 2, h / 2 - edge * 0.6, words, w * 0.84, h * 0.56, WHITE, darker(colour, 0.6), lang=lang)
     p.write(name)
 
 
@@ -197,13 +215,13 @@ def ring(name, w, h, colour, width_frac=0.1, alpha=255, dashes=0):
     p.write(name)
 
 
-def words_only(name, w, h, words, colour=GOLD, stroke=INK, plate=None):
+def words_only(name, w, h, words, colour=GOLD, stroke=INK, plate=None, lang=None):
     """A caption picture: words, on a plate of colour `plate` if given."""
     p = Pic(w, h)
     if plate is not None:
         p.rect(0, 0, w, h, rgba(darker(plate, 0.4)), min(w, h) * 0.3)
         p.rect(1.5, 1.5, w - 1.5, h - 1.5, rgba(plate), min(w, h) * 0.3)
-    p.text(w / 2, h / 2, words, w * 0.9, h * 0.78, colour, stroke)
+    p.text(w / 2, h / 2, words, w * 0.9, h * 0.78, colour, stroke, lang=lang)
     p.write(name)
 
 
@@ -457,8 +475,8 @@ def main_menu():
     p.ellipse(18, 18, 282, 182, rgba(RED))
     p.text(150, 96, "BINGO", 230, 80, WHITE, INK)
     p.write("menu_main/menu_title.webp")
-    words_only("menu_main/menu_title_k.webp", 260, 60, "BINGO  KO", WHITE, INK, GOLD)
-    words_only("menu_main/menu_title_j.webp", 260, 60, "BINGO  JA", WHITE, INK, GOLD)
+    words_only("menu_main/menu_title_k.webp", 260, 60, "빙고", WHITE, INK, GOLD, lang="ko")
+    words_only("menu_main/menu_title_j.webp", 260, 60, "ビンゴ", WHITE, INK, GOLD, lang="ja")
     button("menu_main/exit.webp", 60, 60, "X", STOP)
     write_panel("menu_main/zone.webp", 680, 700, fill=(24, 48, 120), rim=GOLD, alpha=230)
     words_only("menu_main/playbingo.webp", 500, 120, "PLAY BINGO", WHITE, INK, RED)
@@ -497,13 +515,16 @@ def main_menu():
               ("signout", "SIGN OUT", STOP))
     for stem, word, colour in slides:
         button("menu_main/%s.webp" % stem, 300, 90, word, colour)
-    button("menu_main/slide_multi_k.webp", 300, 90, "MATCH\nKO JA", ORANGE)
+    # Korean and Japanese players share one match button.
+    button("menu_main/slide_multi_k.webp", 300, 90, "대전 · 対戦", ORANGE, lang="ko")
     # The game-service panel's buttons come in Korean ("_k"), Japanese ("_j") and plain.
-    for stem, word in (("slide_achieve", "ACHIEVEMENTS"), ("slide_leader", "LEADERBOARD"),
-                       ("slide_friends", "FRIENDS"), ("slide_invite", "INVITE")):
+    for stem, word, korean, japanese in (("slide_achieve", "ACHIEVEMENTS", "업적", "実績"),
+                                         ("slide_leader", "LEADERBOARD", "순위표", "ランキング"),
+                                         ("slide_friends", "FRIENDS", "친구", "友達"),
+                                         ("slide_invite", "INVITE", "친구 초대", "招待")):
         button("menu_main/%s.webp" % stem, 300, 90, word, PURPLE)
-        button("menu_main/%s_k.webp" % stem, 300, 90, word + "\nKO", PURPLE)
-        button("menu_main/%s_j.webp" % stem, 300, 90, word + "\nJA", PURPLE)
+        button("menu_main/%s_k.webp" % stem, 300, 90, korean, PURPLE, lang="ko")
+        button("menu_main/%s_j.webp" % stem, 300, 90, japanese, PURPLE, lang="ja")
 
 
 def lobby():
@@ -731,12 +752,23 @@ def popups():
     p.write("special/special.webp")
     button("special/button_buy.webp", 360, 110, "BUY", BUY)
 
-    segments = 8
+    # The wheel stops with a prize's segment under the pointer at the top: the
+    # prize of kind k (1 to 8) turns the wheel 45 (k - 1) degrees back, so its
+    # segment is centred 45 (k - 1) degrees clockwise from the top.
+    prizes = ("ALL\nITEMS", "3\nCARDS", "100\nGOLD", "2\nDOUBLE", "3 GOLD\nITEMS", "1\nBINGO", "5\nTICKETS",
+              "2\nSTARS")
     p = Pic(520, 520)
-    for k in range(segments):
+    for k, words in enumerate(prizes):
         colour = (RED, YELLOW, GREEN, BLUE, ORANGE, SKY, PINK, PURPLE)[k]
-        p.d.pieslice(Pic._box(4, 4, 516, 516), -90 + 360 / segments * k, -90 + 360 / segments * (k + 1),
+        centre = 45.0 * k
+        p.d.pieslice(Pic._box(4, 4, 516, 516), -90 + centre - 22.5, -90 + centre + 22.5,
                      fill=rgba(colour), outline=rgba(WHITE), width=3 * SS)
+        label = Pic(120, 80)
+        label.text(60, 40, words, 110, 70, WHITE, INK)
+        turned = label.img.rotate(-centre, resample=Image.BICUBIC, expand=True)
+        a = math.radians(centre - 90)
+        x, y = 260 + 175 * math.cos(a), 260 + 175 * math.sin(a)
+        p.img.alpha_composite(turned, (int(x * SS - turned.width / 2), int(y * SS - turned.height / 2)))
     p.ellipse(220, 220, 300, 300, rgba(WHITE), rgba(GOLD), 6)
     p.write("spin/spin.webp")
     p = Pic(560, 560)
@@ -837,17 +869,17 @@ def profile():
     button("my/lv_point0.webp", 640, 60, "LEVELS: HOW THEY WORK", PLAIN)
     write_panel("my/lv_point1.webp", 640, 400, fill=DEEP, rim=BLUE)
     # The statistics: a row of words per figure (the figures are labels at the right).
-    stats = (("text_first", 70, ["FIRST PLAYED"]),
-             ("text_bingo", 150, ["GAMES PLAYED", "FIRST PLACES", "BINGOS"]),
-             ("text_multi", 150, ["WIN RATE", "MATCHES PLAYED", "MATCHES WON"]))
-    for stem, h, rows in stats:
-        for suffix, tag in (("_e", ""), ("", "  (KO)")):
+    stats = (("text_first", 70, ["FIRST PLAYED"], ["처음 플레이한 날"]),
+             ("text_bingo", 150, ["GAMES PLAYED", "FIRST PLACES", "BINGOS"], ["플레이 횟수", "1등 횟수", "빙고 횟수"]),
+             ("text_multi", 150, ["WIN RATE", "MATCHES PLAYED", "MATCHES WON"], ["승률", "대전 횟수", "승리 횟수"]))
+    for stem, h, english, korean in stats:
+        # The Korean picture has no suffix, every other language reads "_e".
+        for suffix, rows, lang in (("_e", english, None), ("", korean, "ko")):
             p = Pic(640, h)
             p.rect(0, 0, 640, h, rgba(DEEP, 200), 14)
             for k, words in enumerate(rows):
                 fy = 0.5 if len(rows) == 1 else (0.14 + 0.36 * (len(rows) - 1 - k))
-                cy = h * (1 - fy)
-                p.d.text((20 * SS, cy * SS), words + tag, font=font(min(30, h * 0.3) * SS), anchor="lm",
+                p.d.text((20 * SS, h * (1 - fy) * SS), words, font=font(min(30, h * 0.3) * SS, lang), anchor="lm",
                          fill=rgba(GOLD))
             p.write("my/%s%s.webp" % (stem, suffix))
 
@@ -857,13 +889,16 @@ def shop():
     for stem, word in (("gold", "GOLD"), ("ticket", "TICKETS"), ("item", "ITEMS")):
         button("shop/button_%s00.webp" % stem, 200, 80, word, GREY)
         button("shop/button_%s01.webp" % stem, 200, 80, word, BUY)
+    gold_packs = (3600, 6600, 13800, 43200, 75000, 156000)   # what each pack credits
+    ticket_packs = (20, 35, 73, 230, 400, 833)
     for row in range(6):
-        for stem, kind, word in (("gold_list", "gold", "GOLD PACK %d"), ("ticket_list", "ticket", "TICKETS %d")):
+        for stem, kind, word in (("gold_list", "gold", "{:,} GOLD".format(gold_packs[row])),
+                                 ("ticket_list", "ticket", "{:,} TICKETS".format(ticket_packs[row]))):
             p = Pic(600, 110)
             p.rect(0, 0, 600, 110, rgba(darker(BLUE, 0.4)), 24)
             p.rect(4, 4, 596, 106, rgba(BLUE), 21)
             p.rect(380, 14, 566, 96, rgba(GREEN), 18)   # the price (a label) stands on this
-            p.text(220, 55, word % (row + 1), 250, 44, WHITE, INK)
+            p.text(240, 55, word, 250, 44, WHITE, INK)
             p.ellipse(24, 15, 104, 95, rgba(GOLD if kind == "gold" else ORANGE))
             p.text(64, 55, "G" if kind == "gold" else "T", 50, 50, WHITE, INK)
             p.write("shop/%s%d.webp" % (stem, row))
@@ -938,6 +973,8 @@ def prize_draw():
 
 
 def main():
+    global ONLY
+    ONLY = tuple(sys.argv[1:])
     flags()
     common()
     intro_and_consent()
