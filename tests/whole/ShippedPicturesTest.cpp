@@ -137,7 +137,14 @@ TEST_P(ShippedPicturesIn, EveryScreenAndPopupFindsItsPictures) {
     Show(game, AgreeScene::createScene());
     Show(game, FirstGDPRScene::createScene());
     Show(game, MainMenuScene::MainScene());
-    Show(game, MyInfoScene::scene());
+    // The profile's level badges and the daily reward's amounts follow the
+    // experience: one visit per band.
+    for (int exp : {0, 50, 200, 700, 5000}) {
+        data->SetExp(exp);
+        Show(game, MyInfoScene::scene());
+        StandInScreen(game)->addChild(EverydayPopup::create(), 100);
+        game.step();
+    }
     Show(game, ShopScene::scene());
 
     // The prize draw, drawing one card so that the ball opens and its prize
@@ -155,6 +162,12 @@ TEST_P(ShippedPicturesIn, EveryScreenAndPopupFindsItsPictures) {
     data->SetBettingKind(eBettingKind_500);
     Show(game, MultiInGame::scene());
     game.advance(10.0);
+    MultiInGame* match = game.layer<MultiInGame>();
+    ASSERT_NE(match, nullptr);
+    match->EnemySuccessImageSet();   // the opponent's card as it claims, and as it fails
+    match->EnemyFailImageSet();
+    match->FailureBingoImageSet();   // our own failed claim
+    game.step();
     data->SetIsMultiWin(true);
     Show(game, MultiResultScene::scene());
     data->SetIsMultiWin(false);
