@@ -601,9 +601,11 @@ def game_screen():
     p = Pic(80, 84)
     p.rect(0, 0, 80, 84, rgba(darker(GOLD, 0.2)), 8)
     p.rect(2, 2, 78, 82, rgba(CREAM), 7)
+    # Its marks stand 0.195 of its size apart around its centre.
     for r in range(5):
         for c in range(5):
-            p.rect(8 + c * 13, 14 + r * 13, 19 + c * 13, 25 + r * 13, rgba(lighter(BLUE, 0.6)), 2)
+            x, y = 40 + 15.6 * (c - 2), 42 + 16.38 * (r - 2)
+            p.rect(x - 6.5, y - 6.5, x + 6.5, y + 6.5, rgba(lighter(BLUE, 0.6)), 2)
     p.write("ingame/card_mini.webp")
     for k in range(1, 9):
         words_only("ingame/card_mini_num0%d.webp" % k, 24, 16, str(k), WHITE, None, RED)
@@ -680,7 +682,7 @@ def match_screen():
     p = Pic(100, 104)
     p.rect(0, 0, 100, 104, rgba(darker(GOLD, 0.2)), 10)
     p.rect(3, 3, 97, 101, rgba(CREAM), 8)
-    x0, y0 = 50 - 42, 104 - int(0.775 * 104) - 8
+    x0, y0 = 50 - 42, 104 - 0.775 * 104 - 8.4
     for r in range(5):
         for c in range(5):
             p.rect(x0 + c * 16.8 + 1.5, y0 + r * 16.8 + 1.5, x0 + (c + 1) * 16.8 - 1.5, y0 + (r + 1) * 16.8 - 1.5,
