@@ -132,7 +132,8 @@ class Pic:
     def write(self, name):
         if ONLY and not name.startswith(ONLY):
             return
-        img = self.img.resize((self.w, self.h), Image.LANCZOS)
+        # Scaled with premultiplied alpha, so that soft edges keep their colour.
+        img = self.img.convert("RGBa").resize((self.w, self.h), Image.LANCZOS).convert("RGBA")
         path = os.path.join(ROOT, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         small = img.quantize(colors=COLOURS, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
@@ -160,10 +161,9 @@ def panel(name, w, h, fill=NAVY, rim=GOLD, alpha=255, words=None, word_colour=WH
     rim_w = min(8, max(1.5, m / 30))
     p.rect(0, 0, w, h, rgba(rim, alpha), r)
     p.rect(rim_w, rim_w, w - rim_w, h - rim_w, rgba(fill, alpha), max(1, r - rim_w))
-    # A lighter band along the top edge gives it some body.
-    band = max(2, h * 0.08)
-    inset = max(rim_w * 2, r * 0.7)
-    p.rect(inset, rim_w * 2, w - inset, rim_w * 2 + band, rgba(lighter(fill, 0.18), alpha), band / 2)
+    # A thin lighter line inside the rim gives it some body.
+    p.rect(rim_w * 2, rim_w * 2, w - rim_w * 2, h - rim_w * 2, None, max(1, r - rim_w * 2),
+           rgba(lighter(fill, 0.15), alpha), 1.5)
     if words:
         th = min(h * 0.22, 60)
         p.text(w / 2, rim_w * 2 + th * 0.75, words, w * 0.8, th, word_colour, darker(fill, 0.6))
@@ -360,7 +360,7 @@ def flag(name, w, h, code):
 
 def gradient(name, w, h, top, bottom, words=None, grid=None):
     p = Pic(w, h)
-    steps = 24
+    steps = 32
     for k in range(steps):
         f = k / (steps - 1)
         c = tuple(int(top[i] + (bottom[i] - top[i]) * f) for i in range(3))
@@ -480,8 +480,9 @@ def main_menu():
     button("menu_main/exit.webp", 60, 60, "X", STOP)
     write_panel("menu_main/zone.webp", 680, 700, fill=(24, 48, 120), rim=GOLD, alpha=230)
     words_only("menu_main/playbingo.webp", 500, 120, "PLAY BINGO", WHITE, INK, RED)
+    # The banner's light sweeps over it: a soft glow at its rim.
     p = Pic(480, 100)
-    p.rect(0, 0, 480, 100, rgba(WHITE, 90), 40)
+    p.rect(0, 0, 480, 100, rgba(WHITE, 28), 40, rgba((255, 250, 200), 150), 5)
     p.write("menu_main/light.webp")
     disc("menu_main/spin_mini.webp", 100, 100, PURPLE, GOLD, "SPIN")
     words_only("menu_main/spin_time.webp", 110, 36, "", WHITE, None, DEEP)
@@ -827,7 +828,7 @@ def result_screens():
     write_panel("result/reward_zone.webp", 680, 340, fill=NAVY, rim=GOLD)
     write_panel("result/reward_rank_right.webp", 250, 260, fill=DEEP, rim=BLUE)
     write_panel("result/reward_play_right.webp", 400, 260, fill=DEEP, rim=BLUE)
-    burst("result/reward_shine.webp", 200, 200, YELLOW, 90, 14)
+    burst("result/reward_shine.webp", 200, 200, (255, 244, 190), 70, 14)
     words_only("result/reward_sub.webp", 220, 50, "", WHITE, None, BLUE)
     words_only("result/reward_sub_rank.webp", 150, 30, "RANK PRIZE", WHITE, INK)
     words_only("result/reward_sub_play.webp", 150, 30, "PLAY REWARD", WHITE, INK)
