@@ -22,10 +22,31 @@ bool isHttpUrl(const std::string& url) {
     return (head.rfind("http://", 0) == 0 && url.size() > 7) || (head.rfind("https://", 0) == 0 && url.size() > 8);
 }
 
-void deliver(std::function<void(const HttpResponse&)> callback, HttpResponse response) {
+using Count = std::shared_ptr<std::atomic<std::size_t>>;
+
+// One request's place in inFlight(). It travels with the completion into the
+// task queue and is given up once the completion has run (or the queue dropped
+// it), so no moment shows a finished transfer as neither in flight nor queued.
+// The count is shared: the queue may destroy a leftover task after the client.
+class Counted {
+public:
+    explicit Counted(Count count) : count_(std::move(count)) {}
+    ~Counted() { count_->fetch_sub(1); }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+private:
+    Count count_;
+};
+
+void deliver(std::function<void(const HttpResponse&)> callback, HttpResponse response, Count count) {
+    auto counted = std::make_shared<Counted>(std::move(count));
     if (!callback) return;
     TaskQueue::instance().post(
-        [cb = std::move(callback), r = std::move(response)] { cb(r); });
+        [cb = std::move(callback), r = std::move(response), counted = std::move(counted)]() mutable {
+            cb(r);
+            counted.reset();
+        });
 }
 
 struct Transfer {
@@ -85,7 +106,7 @@ struct HttpClient::Impl {
     std::size_t maxBody = kDefaultMaxBodySize;
     std::vector<std::unique_ptr<Transfer>> incoming;
     bool stopping = false;
-    std::atomic<std::size_t> inFlight{0};
+    Count inFlight = std::make_shared<std::atomic<std::size_t>>(0);
 
     CURLM* multi = nullptr;
     std::map<CURL*, std::unique_ptr<Transfer>> active;  // worker thread only
@@ -126,7 +147,8 @@ void HttpClient::send(HttpRequest request) {
         r.url = request.url;
         r.tag = request.tag;
         r.error = "unsupported URL";
-        deliver(std::move(request.onComplete), std::move(r));
+        impl_->inFlight->fetch_add(1);
+        deliver(std::move(request.onComplete), std::move(r), impl_->inFlight);
         return;
     }
     auto t = std::make_unique<Transfer>();
@@ -137,7 +159,7 @@ void HttpClient::send(HttpRequest request) {
         t->readTimeout = impl_->readTimeout;
         t->connectTimeout = impl_->connectTimeout;
         impl_->incoming.push_back(std::move(t));
-        impl_->inFlight.fetch_add(1);
+        impl_->inFlight->fetch_add(1);
     }
     impl_->wake.notify_all();
     curl_multi_wakeup(impl_->multi);
@@ -150,8 +172,7 @@ void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
         r.url = t->request.url;
         r.tag = t->request.tag;
         r.error = "cannot create transfer";
-        inFlight.fetch_sub(1);
-        deliver(std::move(t->request.onComplete), std::move(r));
+        deliver(std::move(t->request.onComplete), std::move(r), inFlight);
         return;
     }
     const HttpRequest& req = t->request;
@@ -192,8 +213,7 @@ void HttpClient::Impl::start(std::unique_ptr<Transfer> t) {
         r.url = req.url;
         r.tag = req.tag;
         r.error = "cannot start transfer";
-        inFlight.fetch_sub(1);
-        deliver(std::move(t->request.onComplete), std::move(r));
+        deliver(std::move(t->request.onComplete), std::move(r), inFlight);
         return;
     }
     active.emplace(e, std::move(t));
@@ -230,8 +250,7 @@ void HttpClient::Impl::finish(CURL* easy, CURLcode code, const char* forcedError
     // A failed transfer may have received part of a body; only a complete
     // reply (2xx or not) hands it on.
     if (code == CURLE_OK && !forcedError) r.body = std::move(t->body);
-    inFlight.fetch_sub(1);
-    deliver(std::move(t->request.onComplete), std::move(r));
+    deliver(std::move(t->request.onComplete), std::move(r), inFlight);
 }
 
 void HttpClient::Impl::run() {
@@ -309,6 +328,6 @@ std::size_t HttpClient::maxBodySize() const {
     return impl_->maxBody;
 }
 
-std::size_t HttpClient::inFlight() const { return impl_->inFlight.load(); }
+std::size_t HttpClient::inFlight() const { return impl_->inFlight->load(); }
 
 }  // namespace eng

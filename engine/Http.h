@@ -75,8 +75,10 @@ public:
     static constexpr double kDefaultReadTimeout = 60.0;
     static constexpr std::size_t kDefaultMaxBodySize = 16u * 1024u * 1024u;
 
-    // Transfers sent and not yet finished (their completion may still wait in
-    // the task queue after this drops).
+    // Requests sent whose completion has not run yet on the engine thread (one
+    // dropped with the task queue counts as run). A request counts from send()
+    // on, while its completion waits in the queue too, so on the engine thread
+    // 0 means no reply is still to come.
     std::size_t inFlight() const;
 
     ~HttpClient();

@@ -399,3 +399,41 @@ TEST_F(ServicesHttp, SeveralTransfersRunAtOnce) {
     ASSERT_TRUE(pumpUntil([&] { return order.size() == 3; }));
     EXPECT_EQ(order, (std::vector<std::string>{"quick", "late", "late"}));
 }
+
+TEST_F(ServicesHttp, AReplyOnItsWayCountsUntilItsCompletionHasRun) {
+    // What lets a caller wait for every reply with one number: a transfer the
+    // worker has finished stays counted while its completion waits in the queue.
+    server.route("/ok", [](auto&, auto& send) { send(LocalServer::reply(200, "fine")); });
+    int ran = 0;
+    HttpRequest req = get("/ok");
+    req.onComplete = [&](const HttpResponse&) { ++ran; };
+    auto handedOver = [] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (eng::TaskQueue::instance().pending() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return eng::TaskQueue::instance().pending() == 1;
+    };
+
+    HttpClient::instance().send(req);
+    ASSERT_TRUE(handedOver());
+    EXPECT_EQ(HttpClient::instance().inFlight(), 1u);
+    eng::TaskQueue::instance().runAll();
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(HttpClient::instance().inFlight(), 0u);
+
+    // A completion dropped with the queue (the engine's reset) is not waited for.
+    HttpClient::instance().send(req);
+    ASSERT_TRUE(handedOver());
+    EXPECT_EQ(HttpClient::instance().inFlight(), 1u);
+    eng::TaskQueue::instance().clear();
+    EXPECT_EQ(HttpClient::instance().inFlight(), 0u);
+    EXPECT_EQ(ran, 1);
+
+    // A request refused up front counts the same way until its failure is told.
+    req.url = "ftp://127.0.0.1/ok";
+    HttpClient::instance().send(req);
+    EXPECT_EQ(HttpClient::instance().inFlight(), 1u);
+    eng::TaskQueue::instance().runAll();
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(HttpClient::instance().inFlight(), 0u);
+}
