@@ -1,9 +1,10 @@
 // The byte messages of the Java part, while the game runs: the input is a
-// flags byte (signed in; main menu reached) and then messages, each a length
+// flags byte (signed in; main menu reached; waiting for a match) and then messages, each a length
 // byte and that many bytes, with a frame after each. The Java stand-in answers
 // cloud downloads as the real one does. Checked: no crash, no holding below 0,
-// a match start never stays pending past its frame and the match screen runs
-// after it, and once the answers are in every waiting dialog shown is taken
+// a match start while waiting for one never stays pending past its frame and
+// the match screen runs after it, a start nobody waited for changes nothing,
+// and once the answers are in every waiting dialog shown is taken
 // down again. At the end the game saves and loads back the same.
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (int messages = 0; !in.empty() && messages < 64; ++messages) {
         const std::string text = in.shortText();
+        // A start report counts only while this side waits for a match; the
+        // flags decide whether the player asked for one before each message.
+        if (flags & 4) net->SetIsWaitingForMatch(true);
+        const bool waiting = net->GetIsWaitingForMatch();
         const bool start = !text.empty() && text[0] == JNI_BYTE_START_MATCH;
+        const bool wasMatch = game.runningIs<MultiInGame>();
         net->ReceiveGooglePlayMessage(std::vector<std::uint8_t>(text.begin(), text.end()));
-        FUZZ_CHECK(!start || net->IsMatchStartPending(), "a match start was not scheduled");
+        FUZZ_CHECK(!start || !waiting || net->IsMatchStartPending(), "a match start was not scheduled");
+        FUZZ_CHECK(!start || waiting || !net->IsMatchStartPending(),
+                   "a match start was scheduled while nobody waited for one");
         game.step(1);
         bingo_fuzz::checkHoldings("after a byte message");
-        if (start) {
+        if (start && !waiting) {
+            FUZZ_CHECK(game.runningIs<MultiInGame>() == wasMatch, "an unasked match start changed the screen");
+        } else if (start) {
             game.step(1);  // the scene switch takes effect at the next frame
             FUZZ_CHECK(!net->IsMatchStartPending(), "a match start is still pending two frames later");
             FUZZ_CHECK(game.runningIs<MultiInGame>(), "no match screen after a match start");
