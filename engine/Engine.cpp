@@ -1,7 +1,9 @@
 #include "engine/Engine.h"
 
+#include "engine/FileWriter.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/TaskQueue.h"
 
 #include <algorithm>
@@ -94,7 +96,12 @@ void Engine::startAnimation() {
     }
 }
 
-void Engine::end() { ended_ = true; }
+void Engine::end() {
+    ended_ = true;
+    // The process may go at any moment now: what waits to be written goes first.
+    Settings::instance().writeNow();
+    FileWriter::instance().flush();
+}
 
 void Engine::setRenderer(std::unique_ptr<Renderer> r) {
     renderer_ = r ? std::move(r) : std::unique_ptr<Renderer>(new NullRenderer());

@@ -39,7 +39,8 @@
 // (screen) size in both directions, with independent x and y scales, and
 // touch points are converted with those scales. Content scale defaults to 1.
 //
-// end() ends the application: no frame runs after it (isEnded()).
+// end() ends the application: no frame runs after it (isEnded()). Before it
+// returns, the settings store and the file writer have written what waits.
 //
 // Tests: reset() puts the engine back in its start state (no scene, no
 // timers, actions, listeners or queued input, not paused, running, default

@@ -26,10 +26,14 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool writeAll(int fd, const void* data, std::size_t size) {
+FileSystemCalls g_realCalls;
+std::atomic<FileSystemCalls*> g_calls{&g_realCalls};
+std::atomic<std::uint64_t> g_syncs{0};
+
+bool writeAll(FileSystemCalls& calls, int fd, const void* data, std::size_t size) {
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
+        ssize_t n = calls.write(fd, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -38,16 +42,6 @@ bool writeAll(int fd, const void* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-void syncDirectoryOf(const std::string& path) {
-    std::string dir = path.substr(0, path.find_last_of('/') + 1);
-    if (dir.empty()) dir = ".";
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 }  // namespace
@@ -131,27 +125,63 @@ std::optional<std::vector<std::uint8_t>> Files::readBytes(const std::string& nam
     return std::vector<std::uint8_t>(text->begin(), text->end());
 }
 
+int FileSystemCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileSystemCalls::write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+int FileSystemCalls::fsync(int fd) { return ::fsync(fd); }
+int FileSystemCalls::close(int fd) { return ::close(fd); }
+int FileSystemCalls::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileSystemCalls::unlink(const char* path) { return ::unlink(path); }
+
+int FileSystemCalls::syncDirectory(const char* dir) {
+    int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int rc = ::fsync(fd);
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return rc;
+}
+
+void Files::setSystemCalls(FileSystemCalls* calls) { g_calls.store(calls ? calls : &g_realCalls); }
+
+std::uint64_t Files::syncCount() { return g_syncs.load(); }
+
 bool Files::writeAtomic(const std::string& path, const void* data, std::size_t size) {
     if (path.empty()) return false;
+    FileSystemCalls& calls = *g_calls.load();
     const std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = calls.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("Files: cannot open %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    bool ok = writeAll(calls, fd, data, size);
+    if (ok) {
+        ++g_syncs;
+        ok = calls.fsync(fd) == 0;
+    }
     int err = errno;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (calls.close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    if (ok && calls.rename(tmp.c_str(), path.c_str()) != 0) {
         err = errno;
         ok = false;
     }
     if (!ok) {
         log("Files: cannot write %s: %s", path.c_str(), std::strerror(err));
-        ::unlink(tmp.c_str());
+        calls.unlink(tmp.c_str());
         return false;
     }
-    syncDirectoryOf(path);
+    std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    if (dir.empty()) dir = ".";
+    ++g_syncs;
+    if (calls.syncDirectory(dir.c_str()) != 0) {
+        // The new file is in place, but its name may not be on the disk yet.
+        log("Files: cannot sync the directory of %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

@@ -11,9 +11,17 @@
 //   file that exists but is empty reads as an empty value.
 // - writeAtomic never leaves a half-written file under the final name: it
 //   writes "<path>.tmp", flushes it to disk (fsync), renames it over <path>
-//   and syncs the directory. On failure the previous file is left untouched
-//   and the temporary file removed.
+//   and syncs the directory. Every step must succeed, the directory's fsync
+//   too: when one before the rename fails the previous file is left untouched
+//   and the temporary file removed; when the directory's fsync fails the new
+//   file is in place but the write still reports failure (its name may not
+//   survive a power cut), so the caller writes it again.
+// - The system calls of that write go through FileSystemCalls, which a test
+//   replaces to count them or make one step fail (ENOSPC, EIO).
 // Thread-safe: the paths are guarded by a mutex.
+#include <sys/types.h>
+
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -21,6 +29,21 @@
 #include <vector>
 
 namespace eng {
+
+// The system calls of an atomic write. The default makes the real calls; a
+// test derives from it to fail a chosen step. Each returns what the system
+// call returns and sets errno on failure.
+class FileSystemCalls {
+public:
+    virtual ~FileSystemCalls() = default;
+    virtual int open(const char* path, int flags, mode_t mode);
+    virtual ssize_t write(int fd, const void* data, std::size_t size);
+    virtual int fsync(int fd);                          // the temporary file
+    virtual int close(int fd);
+    virtual int rename(const char* from, const char* to);
+    virtual int syncDirectory(const char* dir);         // open, fsync, close of the directory
+    virtual int unlink(const char* path);
+};
 
 class Files {
 public:
@@ -48,6 +71,12 @@ public:
     static bool writeAtomic(const std::string& path, const std::string& data) {
         return writeAtomic(path, data.data(), data.size());
     }
+
+    // The calls writeAtomic makes (null: the real ones). The object must
+    // outlive its use; install it while no write runs.
+    static void setSystemCalls(FileSystemCalls* calls);
+    // fsync calls made by writeAtomic so far (the file's and the directory's).
+    static std::uint64_t syncCount();
 
     static bool isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
     static bool removeFile(const std::string& path);  // true when the file is gone afterwards

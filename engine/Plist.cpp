@@ -13,6 +13,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Utf8.h"
@@ -378,6 +379,9 @@ std::string plistDictToXml(const PlistDict& dict) {
 
 PlistRead readPlistDict(const std::string& path, PlistDict& out) {
     out.clear();
+    // What was last handed to the file writer is the file, on disk or not yet.
+    if (std::optional<std::string> pending = FileWriter::instance().latest(path))
+        return parsePlistDict(*pending, out) ? PlistRead::Ok : PlistRead::Unreadable;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? PlistRead::Missing
                                                                                    : PlistRead::Unreadable;

@@ -95,7 +95,8 @@ private:
 enum class PlistRead { Ok, Missing, Unreadable };
 
 // Reads the dictionary at `path` (an exact path) into `out` (cleared first).
-// XML and binary property lists are accepted.
+// XML and binary property lists are accepted. Bytes handed to the file writer
+// for `path` and not yet on disk are read instead of the disk's file.
 PlistRead readPlistDict(const std::string& path, PlistDict& out);
 
 // Writes `dict` to `path` as an XML property list, atomically. Returns success.

@@ -2,14 +2,23 @@
 
 #include <cstdio>
 
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/TaskQueue.h"
 
 namespace eng {
 
 Settings& Settings::instance() {
-    static Settings settings;
-    return settings;
+    static Settings* settings = [] {
+        // The writer and the queue outlive the store; the store is never
+        // destroyed, as the frame hook names it.
+        FileWriter::instance();
+        auto* made = new Settings();
+        TaskQueue::instance().addRunHook([made] { made->writeIfChanged(); });
+        return made;
+    }();
+    return *settings;
 }
 
 std::string Settings::filePath() {
@@ -18,10 +27,16 @@ std::string Settings::filePath() {
 
 void Settings::ensureLoadedLocked() {
     const std::string dir = Files::instance().writablePath();
-    if (!loaded_ || dir != loadedDir_) loadLocked();
+    if (!loaded_ || dir != loadedDir_) {
+        // What changed belongs to the directory it was set in.
+        if (loaded_ && changed_) handOverLocked();
+        loadLocked();
+    }
 }
 
 void Settings::loadLocked() {
+    changed_ = false;
+    framesOwed_ = 0;
     loadedDir_ = Files::instance().writablePath();
     loaded_ = true;
     values_.clear();
@@ -44,11 +59,41 @@ void Settings::loadLocked() {
     }
 }
 
-bool Settings::writeLocked() {
+void Settings::handOverLocked() {
     const std::string path = loadedDir_ + kFileName;
-    if (writePlistDict(path, values_)) return true;
-    log("Settings: cannot write %s", path.c_str());
-    return false;
+    std::string xml = plistDictToXml(values_);
+    changed_ = false;
+    if (xml.empty()) {
+        log("Settings: cannot serialise %s", path.c_str());
+        return;
+    }
+    FileWriter::instance().write(path, std::move(xml), [path](bool ok) {
+        if (!ok) log("Settings: cannot write %s, kept to be written again", path.c_str());
+    });
+}
+
+void Settings::writeIfChanged() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!loaded_) return;
+    if (changed_) {
+        handOverLocked();
+        framesOwed_ = 0;
+        return;
+    }
+    // A write that failed is asked for again about once a second until the
+    // disk takes it.
+    const std::string path = loadedDir_ + kFileName;
+    FileWriter& writer = FileWriter::instance();
+    if (++framesOwed_ < 60) return;
+    framesOwed_ = 0;
+    if (writer.owes(path)) handOverLocked();
+}
+
+bool Settings::writeNow() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!loaded_) return true;
+    if (changed_) handOverLocked();
+    return FileWriter::instance().flush(loadedDir_ + kFileName);
 }
 
 void Settings::setLocked(const std::string& key, PlistValue value) {
@@ -56,7 +101,7 @@ void Settings::setLocked(const std::string& key, PlistValue value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_[key] = std::move(value);
-    writeLocked();
+    changed_ = true;
 }
 
 bool Settings::getBool(const std::string& key, bool def) {
@@ -116,11 +161,17 @@ bool Settings::has(const std::string& key) {
 void Settings::remove(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureLoadedLocked();
-    if (values_.erase(key) != 0) writeLocked();
+    if (values_.erase(key) != 0) changed_ = true;
 }
 
 void Settings::reload() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (loaded_) {
+        if (changed_) handOverLocked();
+        const std::string path = loadedDir_ + kFileName;
+        FileWriter::instance().flush(path);
+        FileWriter::instance().discard(path);
+    }
     loadLocked();
 }
 

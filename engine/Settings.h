@@ -5,10 +5,18 @@
 // - A key holds exactly one type. A get of the wrong type returns the default
 //   (getInt on a string key gives the default, not a conversion). A set of
 //   another type replaces the key's value and type.
-// - Every set is written through at once: the whole store is rewritten with an
-//   atomic replace of its file (Files::writeAtomic), so a value set is durable
-//   the moment set() returns, and flush() has nothing left to do. A set of the
-//   value already stored writes nothing.
+// - A set changes the store in memory at once (every get sees it). The file
+//   is written at most once per frame: at the start of the next frame the
+//   whole store, if anything changed, is handed to the file writer
+//   (FileWriter.h), which replaces the file atomically off the engine's
+//   thread. A set of the value already stored changes nothing. writeNow()
+//   hands over what changed and waits for the write: the background and the
+//   end of the application call it, so what was set is on disk before they
+//   return. flush() is the old name of "write soon" and costs nothing.
+// - A failed write is logged and owed: the writer retries it with its next
+//   write and at every writeNow(), and the store asks for it again once a
+//   second (60 frames) until it succeeds. A failed directory fsync counts as a
+//   failed write. The value stays set in memory meanwhile.
 // - Strings are kept as the file holds them (plistSafeText: valid UTF-8, no
 //   XML-forbidden control characters), so a value reads the same before and
 //   after a restart.
@@ -19,9 +27,8 @@
 //   simulates a restart with reload().
 // - A store file that exists but cannot be read is logged and moved aside to
 //   "settings.plist.corrupt" (so the next write does not destroy what may be
-//   recovered); the store then starts empty. A failed write is logged; the
-//   value stays set in memory.
-// Thread-safe (one mutex).
+//   recovered); the store then starts empty.
+// Thread-safe (one mutex); the frame's write runs on the engine thread.
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,10 +54,17 @@ public:
     bool has(const std::string& key);
     void remove(const std::string& key);  // written through like a set
 
-    // Kept for callers that flush after a set; everything is already on disk.
+    // Kept for callers that flush after a set: the frame's write takes it.
     void flush() {}
+    // Hands what changed to the writer and waits for the file; true when the
+    // file holds every value.
+    bool writeNow();
+    // The frame's write (the engine runs it at the start of every frame).
+    void writeIfChanged();
 
-    // Drops what is in memory and reads the file again (a restart, for tests).
+    // A restart, for tests: what changed is written (writeNow), what could
+    // not be written is lost as with a process that ends, and the file is
+    // read again.
     void reload();
     // Full path of the store's file under the current writable directory.
     std::string filePath();
@@ -62,11 +76,13 @@ private:
     void ensureLoadedLocked();
     void loadLocked();
     void setLocked(const std::string& key, PlistValue value);
-    bool writeLocked();
+    void handOverLocked();
 
     std::mutex mutex_;
     std::string loadedDir_;
     bool loaded_ = false;
+    bool changed_ = false;   // not yet handed to the writer
+    int framesOwed_ = 0;     // frames since a failed write was last asked for again
     PlistDict values_;
 };
 

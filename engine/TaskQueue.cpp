@@ -12,7 +12,18 @@ void TaskQueue::post(std::function<void()> task) {
     tasks_.push_back(std::move(task));
 }
 
+void TaskQueue::addRunHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hooks_.push_back(std::move(hook));
+}
+
 void TaskQueue::runAll() {
+    std::vector<std::function<void()>> hooks;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hooks = hooks_;
+    }
+    for (auto& h : hooks) h();
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);

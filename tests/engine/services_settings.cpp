@@ -2,14 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/Settings.h"
+#include "engine/TaskQueue.h"
 #include "services_testdir.h"
+#include "support/FaultyDisk.h"
 
 using eng::Settings;
+using bingo_test::FaultyDisk;
 using services_test::TempDir;
 
 TEST(ServicesSettings, EverySetSurvivesARestartWithoutFlush) {
@@ -101,11 +106,81 @@ TEST(ServicesSettings, AFailedWriteKeepsTheValueInMemoryAndTheOldFile) {
     TempDir dir;
     auto& s = Settings::instance();
     s.setInt("gold", 1);
+    ASSERT_TRUE(s.writeNow());
     std::filesystem::create_directory(s.filePath() + ".tmp");  // blocks the atomic replace
     eng::LogCapture logs;
     s.setInt("gold", 2);
+    EXPECT_FALSE(s.writeNow());
+    eng::TaskQueue::instance().runAll();  // the write's end reaches the engine thread
     EXPECT_EQ(s.getInt("gold"), 2);
     EXPECT_TRUE(logs.contains("cannot write"));
     s.reload();
     EXPECT_EQ(s.getInt("gold"), 1);
+}
+
+namespace {
+
+// The store's file as the disk holds it, past the writer.
+eng::PlistDict storeOnDisk() {
+    std::ifstream in(Settings::instance().filePath(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    eng::PlistDict dict;
+    eng::parsePlistDict(bytes.str(), dict);
+    return dict;
+}
+
+void frame() { eng::TaskQueue::instance().runAll(); }
+
+}  // namespace
+
+TEST(ServicesSettings, ManySetsInOneFrameMakeOneWriteOffTheEngineThread) {
+    TempDir dir;
+    auto& s = Settings::instance();
+    eng::FileWriter& writer = eng::FileWriter::instance();
+    const auto before = writer.counts();
+    for (int ad = 0; ad < 500; ++ad) s.setString("CDN_CROSS_URL" + std::to_string(ad), "http://ads/" + std::to_string(ad));
+    s.flush();
+    EXPECT_EQ(s.getString("CDN_CROSS_URL499"), "http://ads/499");  // in memory at once
+    EXPECT_EQ(writer.counts().handedOver, before.handedOver);     // nothing written inside the frame
+
+    frame();
+    frame();  // nothing changed since: nothing more
+    EXPECT_EQ(writer.counts().handedOver - before.handedOver, 1u);
+    ASSERT_TRUE(writer.flush());
+    EXPECT_EQ(storeOnDisk().size(), 500u);
+}
+
+TEST(ServicesSettings, AFailedWriteIsRetriedUntilTheDiskTakesIt) {
+    struct Case { bool restart; const char* name; };
+    for (const Case& c : {Case{false, "frames go on"}, Case{true, "the app restarts"}}) {
+        TempDir dir;
+        auto& s = Settings::instance();
+        s.setInt("eDataKind_ReviewCount", 1);
+        ASSERT_TRUE(s.writeNow());
+        {
+            FaultyDisk disk;
+            disk.fail(FaultyDisk::Step::Fsync, EIO);
+            s.setInt("eDataKind_ReviewCount", 2);
+            frame();
+            eng::FileWriter::instance().flush();
+            EXPECT_TRUE(eng::FileWriter::instance().owes(s.filePath())) << c.name;
+            disk.recover();
+            disk.fail(FaultyDisk::Step::Rename, ENOSPC);
+            for (int i = 0; i < 120; ++i) frame();
+            eng::FileWriter::instance().flush();
+            EXPECT_EQ(storeOnDisk()["eDataKind_ReviewCount"].asInt(), 1) << c.name;
+            disk.recover();
+            if (c.restart) {
+                s.reload();
+            } else {
+                for (int i = 0; i < 60; ++i) frame();
+                eng::FileWriter::instance().flush();
+            }
+        }
+        EXPECT_FALSE(eng::FileWriter::instance().owes(s.filePath())) << c.name;
+        EXPECT_EQ(storeOnDisk()["eDataKind_ReviewCount"].asInt(), 2) << c.name;
+        s.reload();
+        EXPECT_EQ(s.getInt("eDataKind_ReviewCount"), 2) << c.name;
+    }
 }

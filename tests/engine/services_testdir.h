@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
+#include "engine/Settings.h"
 
 namespace services_test {
 
@@ -19,6 +21,10 @@ public:
         eng::Files::instance().setWritablePath(path_);
     }
     ~TempDir() {
+        // Nothing may still be on its way into the directory when it goes.
+        eng::Settings::instance().writeNow();
+        eng::FileWriter::instance().flush();
+        eng::FileWriter::instance().discardAll();
         eng::Files::instance().setWritablePath(previous_);
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);

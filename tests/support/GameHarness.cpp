@@ -10,6 +10,7 @@
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Http.h"
 #include "engine/Plist.h"
@@ -79,6 +80,7 @@ void GameHarness::setUp() {
     assets_ = dir_ + "assets/";
     std::filesystem::create_directories(assets_);
 
+    eng::FileWriter::instance().setWaitForEachWrite(options_.settleWrites);
     eng::Files& files = eng::Files::instance();
     files.setWritablePath(dir_);
     files.setSearchPaths({assets_, std::string(BINGO_SOURCE_DIR) + "/assets/"});
@@ -111,6 +113,10 @@ void GameHarness::setUp() {
 GameHarness::~GameHarness() {
     javaPart_.reset();
     host_.reset();  // destroys the application, resets the engine
+    // Nothing may still be writing into the directory when it goes.
+    eng::Settings::instance().writeNow();
+    eng::FileWriter::instance().flush();
+    eng::FileWriter::instance().discardAll();
     forgetGameSingletons();
     eng::Engine::instance().reset();
     eng::TaskQueue::instance().clear();
@@ -145,6 +151,9 @@ bool GameHarness::launch() {
 void GameHarness::restart() {
     javaPart_.reset();
     host_.reset();
+    eng::Settings::instance().writeNow();
+    eng::FileWriter::instance().flush();
+    eng::FileWriter::instance().discardAll();
     forgetGameSingletons();
     eng::Engine::instance().reset();
     eng::TaskQueue::instance().clear();
@@ -178,11 +187,13 @@ bingo_host::JavaStandIn& GameHarness::javaPart(const bingo_host::JavaStandIn::Op
 }
 
 bool GameHarness::fileExists(const std::string& name) const {
+    if (eng::FileWriter::instance().latest(path(name))) return true;
     std::error_code ec;
     return std::filesystem::exists(path(name), ec);
 }
 
 std::string GameHarness::readFile(const std::string& name) const {
+    if (std::optional<std::string> pending = eng::FileWriter::instance().latest(path(name))) return *pending;
     std::ifstream in(path(name), std::ios::binary);
     if (!in) return std::string();
     std::ostringstream out;
@@ -191,6 +202,7 @@ std::string GameHarness::readFile(const std::string& name) const {
 }
 
 void GameHarness::writeFile(const std::string& name, const std::string& bytes) const {
+    eng::FileWriter::instance().discard(path(name));
     std::filesystem::path p(path(name));
     std::filesystem::create_directories(p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -208,6 +220,7 @@ std::map<std::string, std::string> GameHarness::plistFile(const std::string& nam
 void GameHarness::writePlistFile(const std::string& name, const std::map<std::string, std::string>& entries) const {
     eng::PlistDict dict;
     for (const auto& [key, value] : entries) dict[key] = eng::PlistValue(value);
+    eng::FileWriter::instance().discard(path(name));
     eng::writePlistDict(path(name), dict);
 }
 

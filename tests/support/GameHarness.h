@@ -56,6 +56,11 @@ public:
         std::string deviceCountry = "US";            // what the Java part reports ("" = none)
         std::string gdprServer = "http://127.0.0.1:9";  // refuses: a check fails at once
         bool echoLog = false;
+        // Every hand-over to the file writer waits for its write, so what a
+        // frame saved is settled (and its completion queued) before the next
+        // frame: tests see the same order on every run. Off: the writer runs
+        // free, as on a device.
+        bool settleWrites = true;
     };
 
     GameHarness();
@@ -76,9 +81,11 @@ public:
     template <class Pred> bool runUntil(Pred pred, double maxSeconds) {
         return host_->runUntil(pred, maxSeconds);
     }
-    // A simulated restart of the process: the application is destroyed,
-    // every game singleton forgotten, the settings store re-read from disk and
-    // the engine reset. Files stay. Launch again afterwards.
+    // A simulated restart of the process: the application is destroyed, what
+    // waits to be written is written (as the end of a process does; what
+    // cannot be written is lost), every game singleton forgotten, the
+    // settings store re-read from disk and the engine reset. Files stay.
+    // Launch again afterwards.
     void restart();
 
     // --- the player ------------------------------------------------------
@@ -110,6 +117,8 @@ public:
     bool fileExists(const std::string& name) const;
     std::string readFile(const std::string& name) const;     // "" when missing
     void writeFile(const std::string& name, const std::string& bytes) const;
+    // Reads see what was last handed to the file writer, on disk or not yet;
+    // writes replace whatever the writer still holds for that file.
     // The saved game "bingoData.plist" as key -> text (empty when missing or unreadable).
     std::map<std::string, std::string> savedGame() const { return plistFile("bingoData.plist"); }
     bool hasSavedGame() const { return fileExists("bingoData.plist"); }

@@ -1,0 +1,240 @@
+#include "engine/FileWriter.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/TaskQueue.h"
+
+namespace eng {
+
+namespace {
+
+struct Slot {
+    std::shared_ptr<const std::string> bytes;  // the newest handed over
+    std::uint64_t seq = 0;                     // its hand-over number
+    std::vector<FileWriter::Done> hooks;       // of the bytes waiting
+    bool queued = false;
+    bool writing = false;
+    bool failed = false;                       // owed: the last attempt failed
+};
+
+}  // namespace
+
+struct FileWriter::State {
+    mutable std::mutex mutex;
+    std::condition_variable wake;      // the writer thread: work to do
+    std::condition_variable settled;   // waiters: a write ended
+    std::unordered_map<std::string, Slot> slots;
+    std::deque<std::string> order;
+    std::unique_ptr<std::thread> thread;
+    std::uint64_t seq = 0;
+    int writing = 0;
+    bool waitEach = false;
+    Counts counts;
+
+    void queueLocked(const std::string& path, Slot& slot) {
+        if (slot.queued) order.erase(std::find(order.begin(), order.end(), path));
+        order.push_back(path);
+        slot.queued = true;
+    }
+
+    void retryOwedLocked() {
+        for (auto& [path, slot] : slots) {
+            if (!slot.failed || slot.queued) continue;
+            slot.failed = false;
+            queueLocked(path, slot);
+        }
+    }
+
+    void startLocked() {
+        if (!thread) thread = std::make_unique<std::thread>([this] { run(); });
+    }
+
+    bool settledLocked(const std::string& path) const {
+        auto it = slots.find(path);
+        return it == slots.end() || (!it->second.queued && !it->second.writing);
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return !order.empty(); });
+            const std::string path = order.front();
+            order.pop_front();
+            Slot& slot = slots[path];
+            slot.queued = false;
+            slot.writing = true;
+            ++writing;
+            std::shared_ptr<const std::string> bytes = slot.bytes;
+            const std::uint64_t seq = slot.seq;
+            std::vector<Done> hooks;
+            hooks.swap(slot.hooks);
+            lock.unlock();
+
+            const bool ok = Files::writeAtomic(path, bytes->data(), bytes->size());
+
+            lock.lock();
+            --writing;
+            Slot& done = slots[path];
+            done.writing = false;
+            if (ok) {
+                ++counts.written;
+            } else {
+                ++counts.failed;
+                log("FileWriter: write of %s failed, kept to be written again", path.c_str());
+            }
+            if (!ok && !done.queued) done.failed = true;
+            if (ok && !done.queued && done.seq == seq) slots.erase(path);
+            // Posted before the waiters are woken, so that a flush returns
+            // only once the hooks of what it waited for are in the queue.
+            for (Done& hook : hooks) {
+                TaskQueue::instance().post([hook = std::move(hook), ok]() { hook(ok); });
+            }
+            settled.notify_all();
+        }
+    }
+};
+
+namespace {
+
+FileWriter::State* g_state = nullptr;
+
+// The parent's lock is held across fork() so that the child's copy of the
+// state is whole; the child then leaves that copy (its waiting writes belong
+// to the parent, its thread does not exist there) and starts afresh.
+void beforeFork() { g_state->mutex.lock(); }
+void afterForkParent() { g_state->mutex.unlock(); }
+void afterForkChild() {
+    g_state->thread.release();  // NOLINT: the thread is the parent's; nothing to join here
+    g_state = new FileWriter::State();
+}
+
+}  // namespace
+
+FileWriter::FileWriter() {
+    TaskQueue::instance();  // outlives the writer: hooks are posted there
+    g_state = new State();
+    pthread_atfork(beforeFork, afterForkParent, afterForkChild);
+}
+
+FileWriter& FileWriter::instance() {
+    // Never destroyed: the thread may still be waiting when the process ends.
+    static FileWriter* writer = new FileWriter();
+    return *writer;
+}
+
+void FileWriter::write(const std::string& path, std::string bytes, Done done) {
+    State& s = *g_state;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    ++s.counts.handedOver;
+    Slot& slot = s.slots[path];
+    slot.bytes = std::make_shared<const std::string>(std::move(bytes));
+    slot.seq = ++s.seq;
+    slot.failed = false;
+    if (done) slot.hooks.push_back(std::move(done));
+    s.queueLocked(path, slot);
+    s.retryOwedLocked();
+    s.startLocked();
+    s.wake.notify_one();
+    if (s.waitEach) s.settled.wait(lock, [&] { return s.settledLocked(path); });
+}
+
+std::optional<std::string> FileWriter::latest(const std::string& path) const {
+    State& s = *g_state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.slots.find(path);
+    if (it == s.slots.end() || !it->second.bytes) return std::nullopt;
+    return *it->second.bytes;
+}
+
+bool FileWriter::owes(const std::string& path) const {
+    State& s = *g_state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.slots.find(path);
+    return it != s.slots.end() && it->second.failed;
+}
+
+bool FileWriter::busy() const {
+    State& s = *g_state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return !s.order.empty() || s.writing > 0;
+}
+
+bool FileWriter::flush() {
+    State& s = *g_state;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.retryOwedLocked();
+    if (!s.order.empty()) {
+        s.startLocked();
+        s.wake.notify_one();
+    }
+    s.settled.wait(lock, [&] { return s.order.empty() && s.writing == 0; });
+    for (const auto& entry : s.slots)
+        if (entry.second.failed) return false;
+    return true;
+}
+
+bool FileWriter::flush(const std::string& path) {
+    State& s = *g_state;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    auto it = s.slots.find(path);
+    if (it == s.slots.end()) return true;
+    if (it->second.failed) {
+        it->second.failed = false;
+        s.queueLocked(path, it->second);
+        s.startLocked();
+        s.wake.notify_one();
+    }
+    s.settled.wait(lock, [&] { return s.settledLocked(path); });
+    it = s.slots.find(path);
+    return it == s.slots.end() || !it->second.failed;
+}
+
+void FileWriter::discard(const std::string& path) {
+    State& s = *g_state;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    auto it = s.slots.find(path);
+    if (it == s.slots.end()) return;
+    if (it->second.queued) {
+        s.order.erase(std::find(s.order.begin(), s.order.end(), path));
+        it->second.queued = false;
+    }
+    s.settled.wait(lock, [&] {
+        auto found = s.slots.find(path);
+        return found == s.slots.end() || !found->second.writing;
+    });
+    s.slots.erase(path);
+}
+
+void FileWriter::discardAll() {
+    State& s = *g_state;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.order.clear();
+    for (auto& entry : s.slots) entry.second.queued = false;
+    s.settled.wait(lock, [&] { return s.writing == 0; });
+    s.slots.clear();
+}
+
+void FileWriter::setWaitForEachWrite(bool on) {
+    State& s = *g_state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.waitEach = on;
+}
+
+FileWriter::Counts FileWriter::counts() const {
+    State& s = *g_state;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.counts;
+}
+
+}  // namespace eng
