@@ -25,7 +25,7 @@ struct Slot {
     std::vector<FileWriter::Done> hooks;       // of the bytes waiting
     bool queued = false;
     bool writing = false;
-    bool failed = false;                       // owed: the last attempt failed
+    bool owed = false;                         // the last attempt failed, none succeeded since
 };
 
 }  // namespace
@@ -50,11 +50,11 @@ struct FileWriter::State {
 
     void retryOwedLocked() {
         for (auto& [path, slot] : slots) {
-            if (!slot.failed || slot.queued) continue;
-            slot.failed = false;
-            queueLocked(path, slot);
+            if (slot.owed && !slot.queued && !slot.writing) queueLocked(path, slot);
         }
     }
+
+    bool idleLocked() const { return order.empty() && writing == 0; }
 
     void startLocked() {
         if (!thread) thread = std::make_unique<std::thread>([this] { run(); });
@@ -81,24 +81,30 @@ struct FileWriter::State {
             hooks.swap(slot.hooks);
             lock.unlock();
 
-            const bool ok = Files::writeAtomic(path, bytes->data(), bytes->size());
+            std::string failure;
+            const bool ok = Files::writeAtomic(path, bytes->data(), bytes->size(), &failure);
 
             lock.lock();
             --writing;
             Slot& done = slots[path];
             done.writing = false;
+            done.owed = !ok;
+            TaskQueue& tasks = TaskQueue::instance();
             if (ok) {
                 ++counts.written;
+                if (!done.queued && done.seq == seq) slots.erase(path);
             } else {
                 ++counts.failed;
-                log("FileWriter: write of %s failed, kept to be written again", path.c_str());
+                // The log belongs to the engine thread.
+                tasks.post([failure, path]() {
+                    log("%s", failure.c_str());
+                    log("FileWriter: write of %s failed, kept to be written again", path.c_str());
+                });
             }
-            if (!ok && !done.queued) done.failed = true;
-            if (ok && !done.queued && done.seq == seq) slots.erase(path);
             // Posted before the waiters are woken, so that a flush returns
             // only once the hooks of what it waited for are in the queue.
             for (Done& hook : hooks) {
-                TaskQueue::instance().post([hook = std::move(hook), ok]() { hook(ok); });
+                tasks.post([hook = std::move(hook), ok]() { hook(ok); });
             }
             settled.notify_all();
         }
@@ -140,13 +146,12 @@ void FileWriter::write(const std::string& path, std::string bytes, Done done) {
     Slot& slot = s.slots[path];
     slot.bytes = std::make_shared<const std::string>(std::move(bytes));
     slot.seq = ++s.seq;
-    slot.failed = false;
     if (done) slot.hooks.push_back(std::move(done));
     s.queueLocked(path, slot);
     s.retryOwedLocked();
     s.startLocked();
     s.wake.notify_one();
-    if (s.waitEach) s.settled.wait(lock, [&] { return s.settledLocked(path); });
+    if (s.waitEach) s.settled.wait(lock, [&] { return s.idleLocked(); });
 }
 
 std::optional<std::string> FileWriter::latest(const std::string& path) const {
@@ -161,7 +166,7 @@ bool FileWriter::owes(const std::string& path) const {
     State& s = *g_state;
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.slots.find(path);
-    return it != s.slots.end() && it->second.failed;
+    return it != s.slots.end() && it->second.owed;
 }
 
 bool FileWriter::busy() const {
@@ -178,9 +183,9 @@ bool FileWriter::flush() {
         s.startLocked();
         s.wake.notify_one();
     }
-    s.settled.wait(lock, [&] { return s.order.empty() && s.writing == 0; });
+    s.settled.wait(lock, [&] { return s.idleLocked(); });
     for (const auto& entry : s.slots)
-        if (entry.second.failed) return false;
+        if (entry.second.owed) return false;
     return true;
 }
 
@@ -189,15 +194,14 @@ bool FileWriter::flush(const std::string& path) {
     std::unique_lock<std::mutex> lock(s.mutex);
     auto it = s.slots.find(path);
     if (it == s.slots.end()) return true;
-    if (it->second.failed) {
-        it->second.failed = false;
+    if (it->second.owed && !it->second.queued && !it->second.writing) {
         s.queueLocked(path, it->second);
         s.startLocked();
         s.wake.notify_one();
     }
     s.settled.wait(lock, [&] { return s.settledLocked(path); });
     it = s.slots.find(path);
-    return it == s.slots.end() || !it->second.failed;
+    return it == s.slots.end() || !it->second.owed;
 }
 
 void FileWriter::discard(const std::string& path) {

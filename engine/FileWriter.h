@@ -19,7 +19,8 @@
 //   TaskQueue, so at the start of a later frame), after the write that carried
 //   these bytes, or newer bytes of the same path that replaced them, ended;
 //   ok means those bytes are on disk.
-// - Failures are logged and owed: the bytes stay readable through latest()
+// - Failures are logged (on the engine thread, through the TaskQueue; the
+//   writer thread never logs) and owed: the bytes stay readable through latest()
 //   and are written again at the next hand-over (of any path) and at the next
 //   flush(), unless newer bytes replace them first. A retry carries no hooks.
 // - flush() retries what is owed, then blocks until nothing is waiting or
@@ -58,9 +59,10 @@ public:
     void discard(const std::string& path);
     void discardAll();
 
-    // Tests: every hand-over waits until its write has ended (hooks are still
-    // posted to the TaskQueue), so what a frame hands over is settled before
-    // the next frame runs its tasks.
+    // Tests: every hand-over waits until the writer is idle again (its write
+    // and any retry it started have ended; hooks are still posted to the
+    // TaskQueue), so what a frame hands over is settled before the next frame
+    // runs its tasks.
     void setWaitForEachWrite(bool on);
 
     struct Counts {

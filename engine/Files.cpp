@@ -1,6 +1,7 @@
 #include "engine/Files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -146,13 +147,24 @@ void Files::setSystemCalls(FileSystemCalls* calls) { g_calls.store(calls ? calls
 
 std::uint64_t Files::syncCount() { return g_syncs.load(); }
 
-bool Files::writeAtomic(const std::string& path, const void* data, std::size_t size) {
+namespace {
+
+void report(std::string* failure, const char* fmt, const std::string& path, int error) {
+    char line[1024];
+    std::snprintf(line, sizeof line, fmt, path.c_str(), std::strerror(error));
+    if (failure) *failure = line;
+    else log("%s", line);
+}
+
+}  // namespace
+
+bool Files::writeAtomic(const std::string& path, const void* data, std::size_t size, std::string* failure) {
     if (path.empty()) return false;
     FileSystemCalls& calls = *g_calls.load();
     const std::string tmp = path + ".tmp";
     int fd = calls.open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("Files: cannot open %s: %s", tmp.c_str(), std::strerror(errno));
+        report(failure, "Files: cannot open %s: %s", tmp, errno);
         return false;
     }
     bool ok = writeAll(calls, fd, data, size);
@@ -170,7 +182,7 @@ bool Files::writeAtomic(const std::string& path, const void* data, std::size_t s
         ok = false;
     }
     if (!ok) {
-        log("Files: cannot write %s: %s", path.c_str(), std::strerror(err));
+        report(failure, "Files: cannot write %s: %s", path, err);
         calls.unlink(tmp.c_str());
         return false;
     }
@@ -179,7 +191,7 @@ bool Files::writeAtomic(const std::string& path, const void* data, std::size_t s
     ++g_syncs;
     if (calls.syncDirectory(dir.c_str()) != 0) {
         // The new file is in place, but its name may not be on the disk yet.
-        log("Files: cannot sync the directory of %s: %s", path.c_str(), std::strerror(errno));
+        report(failure, "Files: cannot sync the directory of %s: %s", path, errno);
         return false;
     }
     return true;

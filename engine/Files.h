@@ -67,7 +67,10 @@ public:
     std::optional<std::vector<std::uint8_t>> readBytes(const std::string& name) const;
 
     // Atomic replace of `path` (an exact path, not searched). Returns success.
-    static bool writeAtomic(const std::string& path, const void* data, std::size_t size);
+    // A failure is logged, or, with `failure`, described there instead (for a
+    // thread that must not log).
+    static bool writeAtomic(const std::string& path, const void* data, std::size_t size,
+                            std::string* failure = nullptr);
     static bool writeAtomic(const std::string& path, const std::string& data) {
         return writeAtomic(path, data.data(), data.size());
     }

@@ -66,7 +66,11 @@ bool BingoApplication::applicationDidFinishLaunching() {
     return true;
 }
 
-void BingoApplication::applicationDidEnterBackground() { eng::Engine::instance().stopAnimation(); }
+void BingoApplication::applicationDidEnterBackground() {
+    eng::Engine::instance().stopAnimation();
+    // The system may end a process in the background without a word.
+    hDataManager::GetData()->SaveBeforeLeaving();
+}
 
 void BingoApplication::applicationWillEnterForeground() { eng::Engine::instance().startAnimation(); }
 

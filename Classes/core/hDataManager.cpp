@@ -13,14 +13,18 @@
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
 #include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/Settings.h"
+#include "engine/TaskQueue.h"
 
 namespace {
 
 hDataManager* s_instance = nullptr;
+std::uint64_t s_serial = 0;
 
 const char* const kSaveFile = "bingoData.plist";
 const char* const kCloudFile = "bingoData_sub.plist";
@@ -268,8 +272,12 @@ struct TableLines {
 // --- the save lock -------------------------------------------------------------
 
 SaveLock& SaveLock::operator=(bool held) {
-    held_ = held;
-    if (!held && owner_) owner_->onSaveLockReleased();
+    if (held) {
+        // Only an upload holds the lock, and only the upload's request takes it.
+        if (!held_) eng::log("save-finished report without a running upload: nothing locked");
+        return *this;
+    }
+    if (held_ && owner_) owner_->onUploadEnded();
     return *this;
 }
 
@@ -279,7 +287,16 @@ hDataManager* hDataManager::GetData() {
     if (!s_instance) {
         // Stored before init() so that code reached from init() finds this object.
         s_instance = new hDataManager();
+        s_instance->serial_ = ++s_serial;
         s_instance->init();
+        static bool watching = false;
+        if (!watching) {
+            // An upload whose end never comes must not hold the lock for the run.
+            watching = true;
+            eng::TaskQueue::instance().addRunHook([] {
+                if (s_instance) s_instance->CheckUpload();
+            });
+        }
     }
     return s_instance;
 }
@@ -337,47 +354,17 @@ void hDataManager::GameDataSave(e_DataKind kind, bool value, bool upload) {
     GameDataSave(kind, value ? 1 : 0, upload);
 }
 
+bool hDataManager::IsSaveOwed() const { return eng::FileWriter::instance().owes(writablePath + kSaveFile); }
+
 void hDataManager::GameDataSave(e_DataKind kind, int value, bool upload) {
-    if (isSaving) {
-        // The file must not change while it is being uploaded; the save is
-        // made good by one full save when the lock is released.
-        eng::log("mylog_Fail_Save_because_Saving");
-        saveOwed_ = true;
-        owedUpload_ = owedUpload_ || upload;
-        return;
-    }
-    runSave(kind, value, upload);
-}
-
-void hDataManager::onSaveLockReleased() {
-    if (!saveOwed_ || inOwedSave_) return;
-    inOwedSave_ = true;
-    runSave(eDataKind_All, 0, owedUpload_);
-    inOwedSave_ = false;
-}
-
-void hDataManager::runSave(e_DataKind kind, int value, bool upload) {
-    isSaving.held_ = true;
-
     hDatahandler* data = hDatahandler::GetData();
     eng::Settings& settings = eng::Settings::instance();
-    const std::string path = writablePath + kSaveFile;
 
-    // A save that is owed, or one over a file that could not be read, writes
-    // the whole game, never a file of one entry.
-    bool full = saveOwed_ || fileUnreadable_;
-    const bool wantUpload = upload || (saveOwed_ && owedUpload_);
+    // A save after a failed write, or over a file that could not be read,
+    // writes the whole game, never a file of one entry.
+    const bool full = IsSaveOwed() || fileUnreadable_;
 
-    eng::PlistDict dict;
-    eng::PlistRead read = eng::readPlistDict(path, dict);
-    if (read == eng::PlistRead::Unreadable) {
-        keepAside(path);
-        dict.clear();
-        full = true;
-    } else if (read == eng::PlistRead::Missing) {
-        dict.clear();
-    }
-
+    eng::PlistDict& dict = file_;
     auto put = [&dict](int k, const std::string& text) { dict[keyOf(k)] = eng::PlistValue(text); };
     auto writeRecentEnter = [&]() {
         SetRecentEnterYear(data->GetRecentEnterYear());
@@ -416,6 +403,7 @@ void hDataManager::runSave(e_DataKind kind, int value, bool upload) {
         // MaxGold is no part of a full save, but a rebuilt or owed save must
         // not lose it.
         put(eDataKind_MaxGold, decimal(MaxGold));
+        fileUnreadable_ = false;
     }
 
     switch (kind) {
@@ -444,38 +432,100 @@ void hDataManager::runSave(e_DataKind kind, int value, bool upload) {
             break;
     }
 
-    if (!eng::writePlistDict(path, dict)) {
-        // Nothing reached the disk: no upload of a file that does not hold the
-        // change, and the save stays owed.
+    handOver(upload);
+}
+
+void hDataManager::handOver(bool upload) {
+    const std::string path = writablePath + kSaveFile;
+    std::string xml = eng::plistDictToXml(file_);
+    if (xml.empty()) {
         eng::log("write plist file failed");
-        saveOwed_ = true;
-        owedUpload_ = owedUpload_ || wantUpload;
-        isSaving.held_ = false;
         return;
     }
-    eng::log("see the plist file at %s", path.c_str());
-    saveOwed_ = false;
-    owedUpload_ = false;
-    fileUnreadable_ = false;
-
-    if (wantUpload && cloudReady) {
-        hNetworkMessage* bridge = hNetworkMessage::GetData();
-        if (bridge->GetIsSignIn()) {
-            if (requestUpload(bridge, path)) {
-                // Held until the Java part reports the upload's end. (It may
-                // already have done so inside the call.)
-                return;
-            }
-            eng::log("cloud upload could not be requested, save lock released");
-        }
+    const std::uint64_t seq = ++savedSeq_;
+    if (upload && cloudReady && hNetworkMessage::GetData()->GetIsSignIn()) {
+        // One upload is owed, of this save or a later one; while one runs it
+        // waits for that upload's end.
+        if (isSaving) eng::log("mylog_Fail_Save_because_Saving");
+        uploadWanted_ = true;
+        uploadWantSeq_ = seq;
     }
+    const std::uint64_t serial = serial_;
+    eng::FileWriter::instance().write(path, std::move(xml), [serial, seq](bool ok) {
+        if (s_instance && s_instance->serial_ == serial) s_instance->onWritten(seq, ok);
+    });
+}
+
+void hDataManager::onWritten(std::uint64_t seq, bool ok) {
+    if (!ok) {
+        // The writer keeps the bytes and makes them again with the next save
+        // or at the background; an upload waits for them.
+        eng::log("write plist file failed");
+        return;
+    }
+    if (seq > writtenSeq_) writtenSeq_ = seq;
+    eng::log("see the plist file at %s", (writablePath + kSaveFile).c_str());
+    requestOwedUpload();
+}
+
+void hDataManager::requestOwedUpload() {
+    if (!uploadWanted_ || isSaving || writtenSeq_ < uploadWantSeq_) return;
+    uploadWanted_ = false;
+    hNetworkMessage* bridge = hNetworkMessage::GetData();
+    if (!cloudReady || !bridge->GetIsSignIn()) return;
+    // Held before the request: the Java part may report the end inside it.
+    isSaving.held_ = true;
+    uploadStartedAt_ = eng::Engine::instance().getTotalTime();
+    if (!requestUpload(bridge, writablePath + kSaveFile)) {
+        eng::log("cloud upload could not be requested, save lock released");
+        isSaving.held_ = false;
+    }
+}
+
+void hDataManager::onUploadEnded() {
     isSaving.held_ = false;
+    if (cloudKept_) {
+        cloudKept_ = false;
+        eng::PlistDict kept;
+        kept.swap(keptCloud_);
+        mergeCloudCopy(kept);
+        // The merged save is what the owed upload should carry.
+        if (uploadWanted_) uploadWantSeq_ = savedSeq_;
+        hDatahandler::GetData()->IsMenuRefresh = true;
+        hNetworkMessage::GetData()->WaitDialogCall(false);
+    }
+    requestOwedUpload();
+}
+
+void hDataManager::CheckUpload() {
+    if (!isSaving) return;
+    const double now = eng::Engine::instance().getTotalTime();
+    if (now < uploadStartedAt_) uploadStartedAt_ = now;  // the engine was reset
+    if (now - uploadStartedAt_ < kUploadGiveUpSeconds) return;
+    eng::log("mylog_upload_given_up: no end reported after %.0f s", kUploadGiveUpSeconds);
+    onUploadEnded();
+}
+
+bool hDataManager::WaitForSave() {
+    if (!eng::FileWriter::instance().flush(writablePath + kSaveFile)) return false;
+    // Everything handed over is on disk: an upload waiting for it goes now,
+    // not a frame later when the completions arrive.
+    writtenSeq_ = savedSeq_;
+    requestOwedUpload();
+    return true;
+}
+
+void hDataManager::SaveBeforeLeaving() {
+    // An owed write is handed over again so that its completion (and the
+    // upload waiting for it) comes back when it succeeds.
+    if (IsSaveOwed()) handOver(false);
+    eng::Settings::instance().writeNow();
+    eng::FileWriter::instance().flush();
 }
 
 // --- loading ---------------------------------------------------------------------
 
 void hDataManager::GameDataLoad() {
-    if (isSaving) return;
     const std::string path = writablePath + kSaveFile;
     eng::PlistDict dict;
     eng::PlistRead read = eng::readPlistDict(path, dict);
@@ -483,10 +533,10 @@ void hDataManager::GameDataLoad() {
     if (read == eng::PlistRead::Unreadable) {
         keepAside(path);
         fileUnreadable_ = true;
+        file_.clear();
         return;
     }
 
-    isSaving.held_ = true;
     hDatahandler* data = hDatahandler::GetData();
     int n = 0;
     std::string text;
@@ -512,16 +562,25 @@ void hDataManager::GameDataLoad() {
     if (entryInt(dict, "eDataKind_MaxGold", n)) MaxGold = n;
     if (entryInt(dict, "eDataKind_MultiTotalGetGold", n)) data->SetMultiTotalGetGold(n);
 
-    isSaving.held_ = false;
+    // Later saves change this dictionary, not a new read of the file.
+    file_ = std::move(dict);
 }
 
 void hDataManager::LoadSnapShotData() {
-    if (isSaving) return;
     const std::string path = writablePath + kCloudFile;
     eng::PlistDict dict;
     if (eng::readPlistDict(path, dict) != eng::PlistRead::Ok) return;
+    if (isSaving) {
+        // Merged when the running upload ends; a newer copy replaces it.
+        keptCloud_ = std::move(dict);
+        cloudKept_ = true;
+        eng::log("cloud copy kept until the running upload ends");
+        return;
+    }
+    mergeCloudCopy(dict);
+}
 
-    isSaving.held_ = true;
+void hDataManager::mergeCloudCopy(const eng::PlistDict& dict) {
     hDatahandler* data = hDatahandler::GetData();
     int n = 0;
 
@@ -561,7 +620,8 @@ void hDataManager::LoadSnapShotData() {
         if (entryHolding(dict, "eDataKind_PlayCard_Count", n)) data->SetPlayCardCount(n);
     }
 
-    isSaving.held_ = false;
+    // The merged values are saved at once, not left to some later save.
+    GameDataSave(eDataKind_All, 0, false);
 }
 
 // --- the prize wheel's clock and the recent-entry date -------------------------

@@ -8,26 +8,38 @@
 // with one GameDataSave naming the kind. A cloud copy downloaded by the Java
 // part into "bingoData_sub.plist" is merged by LoadSnapShotData.
 //
-// The save lock (isSaving) is held during a save, load or merge and, after a
-// save that handed an upload to the Java part, until the Java part reports the
-// upload's end (the bridge assigns false to isSaving). While it is held the
-// file is never written: a save asked for meanwhile logs
-// "mylog_Fail_Save_because_Saving" and is owed; when the lock is released one
-// full save runs (with an upload when any owed save asked for one). A write
-// that fails also leaves the save owed; the next save or release makes it good.
-// Writes are atomic: a crash during a save leaves the old or the new file.
+// Saving: the live state is kept as the file's dictionary in memory; a save
+// changes its entry there, makes the file's bytes on the engine thread and
+// hands them to the engine's file writer (FileWriter.h), which replaces the
+// file atomically off the engine's thread. Reads in this process (a load, a
+// merge) see the newest bytes handed over. A burst of saves makes one write.
+// A write that fails is logged ("write plist file failed"), stays owed and is
+// made again with the next save and at the background.
+//
+// Uploads: a save with upload, for a signed-in player whose cloud service is
+// ready, asks the Java part to upload the file once the write that holds the
+// save has finished. The save lock (isSaving) is held while an upload runs,
+// and it holds uploads only: a save meanwhile is written at once, and one
+// that asks for an upload owes one ("mylog_Fail_Save_because_Saving"),
+// requested when the running upload ends. An upload whose end the Java part
+// never reports is given up after 120 s of the engine's clock. A cloud copy
+// that arrives during an upload is kept and merged when the upload ends; a
+// merge saves the game locally at once (no upload).
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "core/GameTypes.h"
+#include "engine/Plist.h"
 
 class hDataManager;
 
-// The save lock: reads as a bool; assigning false releases it and runs the
-// save that is owed, if any. The Java part's save-finished callback assigns
-// its argument here.
+// The save lock: reads true while an upload runs. The Java part's
+// save-finished callback assigns its argument here: false ends the running
+// upload (the owed upload and a kept cloud copy follow); true with no upload
+// running locks nothing.
 class SaveLock {
 public:
     SaveLock& operator=(bool held);
@@ -79,8 +91,21 @@ public:
     // unreadable file is kept aside as "bingoData.plist.bad" and the next save
     // writes the whole game.
     void GameDataLoad();
-    // Merges "bingoData_sub.plist" (the cloud copy) into the live state.
+    // Merges "bingoData_sub.plist" (the cloud copy) into the live state and
+    // saves the game locally. While an upload runs the copy is read now and
+    // merged when the upload ends (the waiting dialog is taken down then).
     void LoadSnapShotData();
+
+    // Blocks until what was saved is on disk (a credit of the Java part is
+    // durable before its handling ends). False when the write failed.
+    bool WaitForSave();
+    // The app goes to the background or ends: an owed write is made again and
+    // everything waiting is written before this returns.
+    void SaveBeforeLeaving();
+    // The engine thread's standing check (every frame): gives up an upload
+    // whose end was never reported.
+    void CheckUpload();
+    static constexpr double kUploadGiveUpSeconds = 120.0;
 
     // The prize wheel's clock, kept in the settings store: the time of the
     // last stop in seconds since 1970 under "eDataKind_SpinTime", and beside
@@ -105,8 +130,9 @@ public:
     void SetRecentEnterMonth(int month);
     void SetRecentEnterDay(int day);
 
-    // True while a save is owed (dropped under the lock or failed to write).
-    bool IsSaveOwed() const { return saveOwed_; }
+    // True while the last write of the saved game failed and is owed.
+    bool IsSaveOwed() const;
+    bool IsUploading() const { return isSaving; }
 
     // --- data tables ----------------------------------------------------------
 
@@ -151,8 +177,11 @@ private:
     hDataManager(const hDataManager&) = delete;
     hDataManager& operator=(const hDataManager&) = delete;
 
-    void onSaveLockReleased();
-    void runSave(e_DataKind kind, int value, bool upload);
+    void onUploadEnded();
+    void handOver(bool upload);
+    void onWritten(std::uint64_t seq, bool ok);
+    void requestOwedUpload();
+    void mergeCloudCopy(const eng::PlistDict& dict);
 
     int SpinUseYear = 0;
     int SpinUseMonth = 0;
@@ -169,10 +198,16 @@ private:
     std::vector<stNameData> nameData;
     std::vector<stBbobgiData> bbobgiData;
 
-    bool saveOwed_ = false;        // a save was dropped or failed and must still be made
-    bool owedUpload_ = false;      // ... and one of them asked for an upload
-    bool fileUnreadable_ = false;  // the saved game could not be read: the next save writes everything
-    bool inOwedSave_ = false;
+    eng::PlistDict file_;              // the saved game's dictionary: what the file holds
+    bool fileUnreadable_ = false;      // the saved game could not be read: the next save writes everything
+    std::uint64_t serial_ = 0;         // this instance, for completions that outlive it
+    std::uint64_t savedSeq_ = 0;       // hand-overs of the file so far
+    std::uint64_t writtenSeq_ = 0;     // the newest of them known on disk
+    bool uploadWanted_ = false;        // an upload is owed ...
+    std::uint64_t uploadWantSeq_ = 0;  // ... of the file as saved by this hand-over or later
+    double uploadStartedAt_ = 0;       // the engine's time when the running upload was asked for
+    bool cloudKept_ = false;           // a cloud copy came during an upload
+    eng::PlistDict keptCloud_;
 };
 
 #undef HDATAMANAGER_VALUE

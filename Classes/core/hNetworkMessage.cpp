@@ -347,6 +347,8 @@ void hNetworkMessage::ReceiveIntMessage(char kind, int a, int, int) {
         if (a <= 0) return;
         data->SetGold(SaturatingAdd(data->GetGold(), a));
         hDataManager::GetData()->GameDataSave(eDataKind_Gold, data->GetGold(), true);
+        // A credit is on disk before its handling ends.
+        hDataManager::GetData()->WaitForSave();
         data->IsMenuRefresh = true;
         break;
     }
@@ -357,6 +359,7 @@ void hNetworkMessage::ReceiveIntMessage(char kind, int a, int, int) {
         if (a != kPackageProduct) boughtItems.push_back(a);
         data->SetExp(SaturatingAdd(data->GetExp(), kPurchaseExp));
         hDataManager::GetData()->GameDataSave(eDataKind_All, 0, true);
+        hDataManager::GetData()->WaitForSave();
         if (a == kPackageProduct) data->IsMenuRefresh = true;
         break;
     }
@@ -390,7 +393,13 @@ void hNetworkMessage::ReceiveVersion(int code, const std::string& name) {
 
 void hNetworkMessage::ReceiveSnapShotData() {
     hDataManager* manager = hDataManager::GetData();
-    if (IsSignIn && !manager->isSaving) {
+    if (IsSignIn && manager->isSaving) {
+        // Kept until the running upload ends; the dialog stays up until the
+        // merge has run then.
+        manager->LoadSnapShotData();
+        return;
+    }
+    if (IsSignIn) {
         manager->LoadSnapShotData();
         hDatahandler::GetData()->IsMenuRefresh = true;
     }

@@ -141,16 +141,19 @@ TEST(PurchaseCredit, QueueKeepsOrderAndCreditsNeverWrap) {
     EXPECT_EQ(g.data->GetChipItem(), INT_MAX);
 }
 
-TEST(PurchaseCredit, CreditDuringAPendingUploadStaysLiveAndReachesTheFileLater) {
+TEST(PurchaseCredit, CreditDuringAPendingUploadIsWrittenAtOnceAndOwesOneUpload) {
     CloudGame g;
     g.net->ReceiveIntMessage('z', 0, 0, 0);  // upload pending
     const int afterFirst = g.data->GetGold();
-    g.net->ReceiveIntMessage('z', 1, 0, 0);  // its save is dropped for now
+    g.net->ReceiveIntMessage('z', 1, 0, 0);  // written at once; its upload waits
     EXPECT_EQ(g.data->GetGold(), afterFirst + 6600);
     EXPECT_TRUE(g.game.logged("mylog_Fail_Save_because_Saving"));
-    EXPECT_EQ(g.game.savedGame()["eDataKind_Gold"], std::to_string(afterFirst));
+    EXPECT_EQ(g.game.savedGame()["eDataKind_Gold"], std::to_string(afterFirst + 6600));
+    EXPECT_EQ(g.game.javaCalls("doSavedGame_Save").size(), 1u);
+    g.net->SaveFinish(false);  // the owed upload goes out
+    EXPECT_EQ(g.game.javaCalls("doSavedGame_Save").size(), 2u);
     g.net->SaveFinish(false);
-    g.net->SaveFinish(false);
+    EXPECT_FALSE(g.manager->isSaving);
     EXPECT_EQ(g.game.savedGame()["eDataKind_Gold"], std::to_string(afterFirst + 6600));
 }
 
@@ -245,8 +248,10 @@ TEST(PlayerReports, IdNationVersionSignInPause) {
     net->LoadSuccess();
     EXPECT_TRUE(hDataManager::GetData()->cloudReady);
     net->LoadEndSaveStart();
-    EXPECT_EQ(game.javaCalls("doSavedGame_Save").size(), 1u);
     EXPECT_TRUE(game.savedGame().count("eDataKind_UseItemCount"));  // everything
+    EXPECT_TRUE(game.javaCalls("doSavedGame_Save").empty());        // the write first
+    game.step();
+    EXPECT_EQ(game.javaCalls("doSavedGame_Save").size(), 1u);
 }
 
 TEST(MatchEvents, EachReportQueuesItsEventAndCellsStayInStep) {
@@ -358,13 +363,22 @@ TEST(CloudDownload, SnapshotMergesOnlyWhenSignedInAndNotSavingAndAlwaysHidesTheD
         EXPECT_EQ(game.javaCalls("doWaitMessage")[0].intArg(0), 0);
     }
     {
-        CloudGame g;  // an upload is pending: the merge waits
+        CloudGame g;  // an upload is pending: the merge waits for its end
         g.net->LoadEndSaveStart();
+        g.game.step();
         ASSERT_TRUE(g.manager->isSaving);
         g.game.writePlistFile("bingoData_sub.plist", cloud);
         g.net->ReceiveSnapShotData();
         EXPECT_EQ(g.data->GetGold(), 10000);
-        EXPECT_EQ(g.game.javaCalls("doWaitMessage").size(), 1u);
+        EXPECT_TRUE(g.game.javaCalls("doWaitMessage").empty());  // still waiting
+        g.game.writePlistFile("bingoData_sub.plist", {});       // the copy was read when it came
+        g.net->SaveFinish(false);
+        EXPECT_EQ(g.data->GetGold(), 99999);
+        EXPECT_EQ(g.data->GetPlayerName(), "Cloudy");
+        EXPECT_TRUE(g.data->IsMenuRefresh);
+        EXPECT_EQ(g.game.savedGame()["eDataKind_Gold"], "99999");  // saved locally at once
+        ASSERT_EQ(g.game.javaCalls("doWaitMessage").size(), 1u);
+        EXPECT_EQ(g.game.javaCalls("doWaitMessage")[0].intArg(0), 0);
     }
     {
         CloudGame g;
@@ -374,6 +388,9 @@ TEST(CloudDownload, SnapshotMergesOnlyWhenSignedInAndNotSavingAndAlwaysHidesTheD
         EXPECT_EQ(g.data->GetPlayerName(), "Cloudy");
         EXPECT_TRUE(g.data->IsMenuRefresh);
         EXPECT_EQ(g.game.javaCalls("doWaitMessage").size(), 1u);
+        EXPECT_EQ(g.game.savedGame()["eDataKind_Name"], "Cloudy");  // saved locally at once, no upload
+        g.game.step();
+        EXPECT_TRUE(g.game.javaCalls("doSavedGame_Save").empty());
     }
 }
 

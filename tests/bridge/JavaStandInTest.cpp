@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/hDataManager.h"
+#include "core/GameTypes.h"
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "host/JavaStandIn.h"
@@ -48,11 +49,12 @@ TEST(JavaStandIn, CloudRoadUploadsDownloadsAndMerges) {
     // 5. Java asks for the merged game to be saved and uploaded.
     java.askFullSave();
     EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "20000");
+    game.step();  // the upload goes once the write has finished
     EXPECT_EQ(java.uploads(), 2);
     EXPECT_EQ(net->GetIsSignIn(), true);
 }
 
-TEST(JavaStandIn, UploadThatNeverEndsKeepsLaterSavesOwed) {
+TEST(JavaStandIn, UploadThatNeverEndsDoesNotStopSavingAndIsGivenUp) {
     GameHarness game;
     JavaStandIn::Options options;
     options.finishUploads = false;
@@ -61,12 +63,22 @@ TEST(JavaStandIn, UploadThatNeverEndsKeepsLaterSavesOwed) {
     java.reportCloudReady();
     java.completePurchase(0);
     game.step(3);
+    ASSERT_EQ(java.uploads(), 1);
     java.completePurchase(1);
     EXPECT_TRUE(game.logged("mylog_Fail_Save_because_Saving"));
-    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "13600");
-    EXPECT_EQ(hDatahandler::GetData()->GetGold(), 20200);
-    java.finishUpload();  // late, but the owed save follows
-    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "20200");
+    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "20200");  // written at once all the same
+    hDataManager::GetData()->GameDataSave(eDataKind_Ticket, 77, false);
+    EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], "77");
+    EXPECT_EQ(java.uploads(), 1);
+
+    // No end is ever reported: after 120 s the upload is given up and the
+    // owed one goes out.
+    game.advance(119.0);
+    EXPECT_EQ(java.uploads(), 1);
+    game.advance(2.0);
+    EXPECT_TRUE(game.logged("mylog_upload_given_up"));
+    EXPECT_EQ(java.uploads(), 2);
+    EXPECT_EQ(java.cloudSnapshot().at("eDataKind_Gold"), "20200");
 }
 
 TEST(JavaStandIn, CancelledPurchaseBringsNothingBack) {

@@ -261,8 +261,27 @@ struct LibraryBridge {
     JniMessage jniMessage = nullptr;
     StringMessage stringMessage = nullptr;
     GameCall gameCall = nullptr;
+    // The library's own engine: its file writer and one frame, to settle what
+    // a callback handed to the writer the way a running device does.
+    using Instance = void* (*)();
+    using Flush = bool (*)(void*);
+    using Tick = void (*)(void*, float);
+    Instance writer = nullptr;
+    Flush flush = nullptr;
+    Instance engine = nullptr;
+    Tick tick = nullptr;
+
+    void settle() {
+        flush(writer());
+        tick(engine(), 1.0f / 60.0f);
+    }
 
     bool bind(void* handle) {
+        writer = reinterpret_cast<Instance>(dlsym(handle, "_ZN3eng10FileWriter8instanceEv"));
+        flush = reinterpret_cast<Flush>(dlsym(handle, "_ZN3eng10FileWriter5flushEv"));
+        engine = reinterpret_cast<Instance>(dlsym(handle, "_ZN3eng6Engine8instanceEv"));
+        tick = reinterpret_cast<Tick>(dlsym(handle, "_ZN3eng6Engine4tickEf"));
+        if (!writer || !flush || !engine || !tick) return false;
         getData = reinterpret_cast<GetData>(dlsym(handle, "_ZN15hNetworkMessage7GetDataEv"));
         jniMessage = reinterpret_cast<JniMessage>(dlsym(handle, "_ZN15hNetworkMessage10JniMessageEii"));
         stringMessage = reinterpret_cast<StringMessage>(dlsym(
@@ -368,6 +387,7 @@ TEST(JvmBridge, PurchaseFromJavaCreditsTheGoldAndTheLibraryReachesJavaWithItsSig
     ASSERT_TRUE(bridge.bind(handle)) << "bridge symbols missing from " << library;
 
     callJava("signIn");
+    bridge.settle();
     auto saved = [&]() {
         eng::PlistDict dict;
         eng::readPlistDict((work / "bingoData.plist").string(), dict);
@@ -404,6 +424,7 @@ TEST(JvmBridge, PurchaseFromJavaCreditsTheGoldAndTheLibraryReachesJavaWithItsSig
 
     // Every remaining callback binds and behaves; the full save it asks for is uploaded.
     callJava("everyOtherCallback");
+    bridge.settle();  // the upload is asked for once its write has finished
     calls = takeCalls();
     EXPECT_EQ(calls, std::vector<std::string>{"doSavedGame_Save bingoData " + savePath});
     EXPECT_EQ(saved()["eDataKind_Gold"].asString(), "53200");

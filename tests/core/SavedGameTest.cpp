@@ -12,6 +12,7 @@
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
+#include "support/FaultyDisk.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -107,6 +108,7 @@ TEST_F(SavedGame, FreshInstallHasNewPlayerValuesAndFirstSaveWritesOnlyItsKey) {
 
     dm->GameDataSave(eDataKind_Gold, 12345, false);
     EXPECT_EQ(game.savedGame(), (Entries{{"eDataKind_Gold", "12345"}}));
+    game.step();  // the write's end reaches the engine thread
     EXPECT_TRUE(game.logged("see the plist file at " + game.path("bingoData.plist")));
 
     // A full save fills every key of its list, and MaxGold only comes with its own kind.
@@ -313,10 +315,12 @@ TEST_F(SavedGame, TermsFlagTextIsTrueUnlessEmptyZeroOrFalse) {
     }
 }
 
-TEST_F(SavedGame, SaveDuringUploadIsOwedAndMadeWhenTheUploadEnds) {
+TEST_F(SavedGame, SaveDuringUploadIsWrittenAtOnceAndOnlyUploadsWait) {
     cloudOn();
     data()->SetGold(100);
     saved()->GameDataSave(eDataKind_Gold, 100, true);
+    EXPECT_EQ(uploads(), 0u);  // asked for once the write has finished
+    game.step();
     ASSERT_EQ(uploads(), 1u);
     const eng::JavaCall upload = game.javaCalls(kUploadMethod)[0];
     EXPECT_EQ(upload.classPath, "dovrena/Bingo/NetworkJNI");
@@ -325,50 +329,66 @@ TEST_F(SavedGame, SaveDuringUploadIsOwedAndMadeWhenTheUploadEnds) {
     EXPECT_EQ(upload.stringArg(1), game.path("bingoData.plist"));
     EXPECT_TRUE(saved()->isSaving);
 
-    // While the upload runs the file does not change; the saves are owed.
+    // While the upload runs every save is written at once (an atomic replace:
+    // the Java part reading the file reads one whole save); none owes an upload.
     data()->SetGold(200);
     saved()->GameDataSave(eDataKind_Gold, 200, false);
     data()->SetTicket(7);
     saved()->GameDataSave(eDataKind_Ticket, 7, false);
-    EXPECT_EQ(game.logCount("mylog_Fail_Save_because_Saving"), 2);
-    EXPECT_EQ(game.savedGame(), (Entries{{"eDataKind_Gold", "100"}}));
-    EXPECT_TRUE(saved()->IsSaveOwed());
-    // Loads and merges are skipped meanwhile.
-    game.writePlistFile("bingoData_sub.plist", {{"eDataKind_Gold", "99999"}});
-    saved()->LoadSnapShotData();
-    EXPECT_EQ(data()->GetGold(), 200);
-
-    // The Java part ends the upload: one full save runs, without an upload
-    // since none of the owed saves asked for one.
-    bridge()->SaveFinish(false);
-    Entries file = game.savedGame();
-    EXPECT_EQ(sorted(keysOf(file)), sorted([] { auto k = kAllKeys; k.push_back("eDataKind_MaxGold"); return k; }()));
-    EXPECT_EQ(file["eDataKind_Gold"], "200");
-    EXPECT_EQ(file["eDataKind_Ticket"], "7");
-    EXPECT_EQ(uploads(), 1u);
-    EXPECT_FALSE(saved()->isSaving);
+    EXPECT_EQ(game.savedGame(), (Entries{{"eDataKind_Gold", "200"}, {"eDataKind_Ticket", "7"}}));
+    EXPECT_EQ(game.logCount("mylog_Fail_Save_because_Saving"), 0);
     EXPECT_FALSE(saved()->IsSaveOwed());
-
-    // The next save goes through as usual.
-    saved()->GameDataSave(eDataKind_Exp, 3, false);
-    EXPECT_EQ(game.savedGame()["eDataKind_Exp"], "3");
+    restart();
+    EXPECT_EQ(data()->GetGold(), 200);
+    EXPECT_EQ(data()->GetTicket(), 7);
 }
 
-TEST_F(SavedGame, OwedSaveUploadsWhenADroppedSaveAskedForIt) {
+TEST_F(SavedGame, ASaveAskingForAnUploadDuringOneOwesExactlyOneAfterIt) {
     cloudOn();
     saved()->GameDataSave(eDataKind_Gold, 100, true);
+    game.step();
+    ASSERT_EQ(uploads(), 1u);
     data()->SetGold(300);
-    saved()->GameDataSave(eDataKind_Gold, 300, true);   // dropped, asks for an upload
-    saved()->GameDataSave(eDataKind_Ticket, 1, false);  // dropped
+    saved()->GameDataSave(eDataKind_Gold, 300, true);   // owes an upload
+    saved()->GameDataSave(eDataKind_Ticket, 1, true);   // the same one
+    EXPECT_EQ(game.logCount("mylog_Fail_Save_because_Saving"), 2);
+    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "300");
+    game.step(3);
     EXPECT_EQ(uploads(), 1u);
 
     bridge()->SaveFinish(false);
-    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "300");
     EXPECT_EQ(uploads(), 2u);
-    EXPECT_TRUE(saved()->isSaving);  // held again for the second upload
+    EXPECT_TRUE(saved()->isSaving);  // held again for the owed upload
     bridge()->SaveFinish(false);
     EXPECT_FALSE(saved()->isSaving);
+    game.step(3);
     EXPECT_EQ(uploads(), 2u);
+
+    // A save-finished report of true with no upload running locks nothing.
+    bridge()->SaveFinish(true);
+    EXPECT_FALSE(saved()->isSaving);
+    saved()->GameDataSave(eDataKind_Gold, 5, true);
+    game.step();
+    EXPECT_EQ(uploads(), 3u);
+    EXPECT_EQ(game.logCount("mylog_Fail_Save_because_Saving"), 2);
+}
+
+TEST_F(SavedGame, AnUploadWhoseEndNeverComesIsGivenUpAfter120Seconds) {
+    cloudOn();
+    saved()->GameDataSave(eDataKind_Gold, 100, true);
+    game.step();
+    ASSERT_EQ(uploads(), 1u);
+    saved()->GameDataSave(eDataKind_Gold, 200, true);  // owed
+    game.advance(118.0);
+    EXPECT_TRUE(saved()->isSaving);
+    EXPECT_EQ(uploads(), 1u);
+    EXPECT_FALSE(game.logged("mylog_upload_given_up"));
+    game.advance(3.0);
+    EXPECT_TRUE(game.logged("mylog_upload_given_up"));
+    EXPECT_EQ(uploads(), 2u);       // the owed upload went out
+    EXPECT_TRUE(saved()->isSaving);  // and holds the lock in its turn
+    bridge()->SaveFinish(false);
+    EXPECT_FALSE(saved()->isSaving);
 }
 
 TEST_F(SavedGame, CloudRoadWithTheJavaPartAnsweringOnALaterFrame) {
@@ -384,10 +404,10 @@ TEST_F(SavedGame, CloudRoadWithTheJavaPartAnsweringOnALaterFrame) {
     EXPECT_EQ(java.uploads(), 1);
     ASSERT_TRUE(saved()->isSaving);
 
-    // A save asked for before the upload's end is owed, not lost.
+    // A save asked for before the upload's end is written at once.
     data()->SetTicket(99);
     saved()->GameDataSave(eDataKind_Ticket, 99, false);
-    EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], "50");
+    EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], "99");
 
     game.step();  // the Java part reports the upload's end
     EXPECT_FALSE(saved()->isSaving);
@@ -421,6 +441,7 @@ TEST_F(SavedGame, JavaEndingTheUploadInsideTheCallReleasesTheLock) {
     game.java().setHandler("dovrena/Bingo/NetworkJNI", kUploadMethod,
                            [this](const eng::JavaCall&) { bridge()->SaveFinish(false); });
     saved()->GameDataSave(eDataKind_Gold, 10, true);
+    game.step();
     EXPECT_EQ(uploads(), 1u);
     EXPECT_FALSE(saved()->isSaving);
 }
@@ -435,13 +456,15 @@ TEST_F(SavedGame, FailedWriteKeepsTheOldFileSendsNoUploadAndStaysOwed) {
     std::filesystem::create_directory(game.path("bingoData.plist.tmp"));
     data()->SetGold(500);
     saved()->GameDataSave(eDataKind_Gold, 500, true);
+    game.step();
     EXPECT_TRUE(game.logged("write plist file failed"));
     EXPECT_EQ(uploads(), 0u);
     EXPECT_FALSE(saved()->isSaving);
     EXPECT_TRUE(saved()->IsSaveOwed());
-    EXPECT_EQ(game.savedGame(), (Entries{{"eDataKind_Gold", "100"}}));
+    EXPECT_EQ(game.plistFileOnDisk("bingoData.plist"), (Entries{{"eDataKind_Gold", "100"}}));
+    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "500");  // this process reads what it saved
 
-    // What is on disk still loads.
+    // The disk still refuses when the process ends: what is on disk loads.
     restart();
     EXPECT_EQ(data()->GetGold(), 100);
     data()->SetGold(500);
@@ -451,16 +474,49 @@ TEST_F(SavedGame, FailedWriteKeepsTheOldFileSendsNoUploadAndStaysOwed) {
     EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "500");
 }
 
+TEST_F(SavedGame, ADiskFailingAtAnyStepKeepsTheLastGoodFileAndTheSaveIsMadeAtTheBackground) {
+    using Step = bingo_test::FaultyDisk::Step;
+    struct Case { Step step; int error; const char* name; };
+    const Case cases[] = {{Step::Open, ENOSPC, "open"}, {Step::Write, ENOSPC, "write"}, {Step::Fsync, EIO, "fsync"},
+                          {Step::Rename, EIO, "rename"}, {Step::DirSync, EIO, "directory fsync"}};
+    for (const Case& c : cases) {
+        restart();
+        game.java().clear();
+        cloudOn();
+        saved()->GameDataSave(eDataKind_Gold, 100, false);
+        bingo_test::FaultyDisk disk;
+        disk.fail(c.step, c.error);
+        data()->SetGold(500);
+        saved()->GameDataSave(eDataKind_Gold, 500, true);
+        game.step(2);
+        EXPECT_TRUE(saved()->IsSaveOwed()) << c.name;
+        EXPECT_EQ(uploads(), 0u) << c.name;  // nothing is uploaded that is not on disk
+        const Entries kept = game.plistFileOnDisk("bingoData.plist");
+        EXPECT_EQ(kept.at("eDataKind_Gold"), c.step == Step::DirSync ? "500" : "100") << c.name;
+
+        disk.recover();
+        saved()->SaveBeforeLeaving();  // the app goes to the background
+        EXPECT_FALSE(saved()->IsSaveOwed()) << c.name;
+        EXPECT_EQ(game.plistFileOnDisk("bingoData.plist")["eDataKind_Gold"], "500") << c.name;
+        game.step();
+        EXPECT_EQ(uploads(), 1u) << c.name;  // the upload it asked for, now that the file holds it
+        bridge()->SaveFinish(false);
+    }
+}
+
 TEST_F(SavedGame, OwedSaveAfterAFailedWriteIsAFullSaveWithTheUploadItAskedFor) {
     cloudOn();
     std::filesystem::create_directory(game.path("bingoData.plist.tmp"));
     data()->SetTicket(42);
     saved()->GameDataSave(eDataKind_Ticket, 42, true);
+    game.step();
     ASSERT_TRUE(saved()->IsSaveOwed());
+    EXPECT_EQ(uploads(), 0u);
     std::filesystem::remove(game.path("bingoData.plist.tmp"));
 
     saved()->GameDataSave(eDataKind_Exp, 1, false);
-    Entries file = game.savedGame();
+    game.step();
+    Entries file = game.plistFileOnDisk("bingoData.plist");
     EXPECT_EQ(file["eDataKind_Ticket"], "42");
     EXPECT_EQ(file["eDataKind_Exp"], "1");
     EXPECT_EQ(file.count("eDataKind_Name"), 1u);
@@ -493,10 +549,10 @@ TEST_F(SavedGame, UnreadableFileIsKeptAsideAndTheNextSaveWritesTheWholeGame) {
     EXPECT_EQ(file["eDataKind_Ticket"], "50");
     EXPECT_EQ(file.size(), kAllKeys.size() + 1);  // every key, MaxGold too
 
-    // A file that turns unreadable later is treated the same at the next save.
+    // A file damaged behind the game's back later is replaced whole by the
+    // next save: a save writes the game from memory, it does not read the file.
     game.writeFile("bingoData.plist", "garbage again");
     dm->GameDataSave(eDataKind_Ticket, 3, false);
-    EXPECT_EQ(game.readFile("bingoData.plist.bad"), "garbage again");
     EXPECT_EQ(game.savedGame().size(), kAllKeys.size() + 1);
     EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], "3");
 }
@@ -580,11 +636,10 @@ TEST_F(CloudMerge, StatisticsTravelTogetherOnlyWithAPlayCountAtLeastAsHigh) {
     EXPECT_EQ(d->GetPlayCardCount(), 44);
 }
 
-TEST_F(CloudMerge, IgnoresItsOwnAgreementCountersAndMaxGoldAndWritesNothing) {
+TEST_F(CloudMerge, IgnoresItsOwnAgreementCountersAndMaxGoldAndIsSavedLocallyAtOnce) {
     saved()->SetIsAgree(false);
     data()->SetUseItemCount(1);
     saved()->GameDataSave(eDataKind_Gold, 10000, false);
-    const Entries before = game.savedGame();
     merge({{"eDataKind_IsAgree", "1"}, {"eDataKind_UseItemCount", "500"}, {"eDataKind_MultiTotalGetGold", "9"},
            {"eDataKind_MaxGold", "9"}, {"eDataKind_Gold", "20000"}});
     EXPECT_FALSE(saved()->GetIsAgree());
@@ -592,7 +647,49 @@ TEST_F(CloudMerge, IgnoresItsOwnAgreementCountersAndMaxGoldAndWritesNothing) {
     EXPECT_EQ(data()->GetMultiTotalGetGold(), 0);
     EXPECT_EQ(saved()->GetMaxGold(), 0);
     EXPECT_EQ(data()->GetGold(), 20000);
-    EXPECT_EQ(game.savedGame(), before);
+    Entries file = game.savedGame();
+    EXPECT_EQ(file["eDataKind_Gold"], "20000");
+    EXPECT_EQ(file["eDataKind_IsAgree"], "0");
+    EXPECT_EQ(file["eDataKind_UseItemCount"], "1");
+    EXPECT_EQ(file["eDataKind_MultiTotalGetGold"], "0");
+    EXPECT_EQ(file.count("eDataKind_MaxGold"), 0u);
+    cloudOn();
+    merge({{"eDataKind_Ticket", "70"}});
+    game.step();
+    EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], "70");
+    EXPECT_EQ(uploads(), 0u);  // a merge is saved locally only
+}
+
+TEST_F(CloudMerge, ACopyArrivingDuringAnUploadIsMergedWhenItEnds) {
+    cloudOn();
+    data()->IsMenuReached = true;
+    data()->SetGold(5000);
+    saved()->GameDataSave(eDataKind_Gold, 5000, true);
+    game.step();
+    ASSERT_TRUE(saved()->isSaving);
+    game.java().clear();
+
+    game.writePlistFile("bingoData_sub.plist", {{"eDataKind_Gold", "8000"}, {"eDataKind_Name", "Cloud"}});
+    bridge()->ReceiveSnapShotData();
+    EXPECT_EQ(data()->GetGold(), 5000);
+    EXPECT_TRUE(game.javaCalls("doWaitMessage").empty());  // the dialog stays until the merge
+    // A purchase meanwhile is written at once and outlives the merge.
+    bridge()->ReceiveIntMessage('z', 6, 0, 0);
+    EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], "70");
+
+    bridge()->SaveFinish(false);
+    EXPECT_EQ(data()->GetGold(), 8000);
+    EXPECT_EQ(data()->GetPlayerName(), "Cloud");
+    EXPECT_EQ(data()->GetTicket(), 70);
+    EXPECT_TRUE(data()->IsMenuRefresh);
+    ASSERT_EQ(game.javaCalls("doWaitMessage").size(), 1u);
+    EXPECT_EQ(game.javaCalls("doWaitMessage")[0].intArg(0), 0);
+    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "8000");
+    EXPECT_EQ(game.savedGame()["eDataKind_Name"], "Cloud");
+    // The purchase's owed upload goes out after the merge, carrying it.
+    game.step();
+    ASSERT_EQ(uploads(), 1u);
+    EXPECT_EQ(game.plistFileOnDisk("bingoData.plist")["eDataKind_Gold"], "8000");
 }
 
 TEST_F(CloudMerge, MissingOrUnreadableCopyChangesNothing) {

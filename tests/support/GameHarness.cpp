@@ -217,6 +217,17 @@ std::map<std::string, std::string> GameHarness::plistFile(const std::string& nam
     return entries;
 }
 
+std::map<std::string, std::string> GameHarness::plistFileOnDisk(const std::string& name) const {
+    std::map<std::string, std::string> entries;
+    std::ifstream in(path(name), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    eng::PlistDict dict;
+    if (!eng::parsePlistDict(bytes.str(), dict)) return entries;
+    for (const auto& [key, value] : dict) entries[key] = value.asString();
+    return entries;
+}
+
 void GameHarness::writePlistFile(const std::string& name, const std::map<std::string, std::string>& entries) const {
     eng::PlistDict dict;
     for (const auto& [key, value] : entries) dict[key] = eng::PlistValue(value);

@@ -123,6 +123,8 @@ public:
     std::map<std::string, std::string> savedGame() const { return plistFile("bingoData.plist"); }
     bool hasSavedGame() const { return fileExists("bingoData.plist"); }
     std::map<std::string, std::string> plistFile(const std::string& name) const;
+    // The same as the disk holds it now, past what the writer still holds.
+    std::map<std::string, std::string> plistFileOnDisk(const std::string& name) const;
     // Writes a property list of string entries (a saved game or a cloud copy).
     void writePlistFile(const std::string& name, const std::map<std::string, std::string>& entries) const;
 
