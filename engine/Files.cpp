@@ -70,6 +70,7 @@ void Files::setWritablePath(const std::string& dir) {
     if (ec) log("Files: cannot create writable directory %s: %s", path.c_str(), ec.message().c_str());
     std::lock_guard<std::mutex> lock(mutex_);
     writable_ = path;
+    ++writableGeneration_;
 }
 
 void Files::setSearchPaths(const std::vector<std::string>& dirs) {

@@ -50,6 +50,8 @@ public:
     static Files& instance();
 
     std::string writablePath() const;              // ends with '/'
+    // Changes whenever setWritablePath is called: a cheap "has it moved?".
+    std::uint64_t writableGeneration() const { return writableGeneration_.load(); }
     void setWritablePath(const std::string& dir);  // a separator is appended when missing
 
     // Asset search paths, tried in order; each ends with '/' once stored.
@@ -88,6 +90,7 @@ private:
     Files();
     mutable std::mutex mutex_;
     std::string writable_;
+    std::atomic<std::uint64_t> writableGeneration_{0};
     std::vector<std::string> search_;
 };
 

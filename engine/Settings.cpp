@@ -26,15 +26,19 @@ std::string Settings::filePath() {
 }
 
 void Settings::ensureLoadedLocked() {
-    const std::string dir = Files::instance().writablePath();
+    Files& files = Files::instance();
+    if (loaded_ && files.writableGeneration() == loadedGeneration_) return;
+    const std::string dir = files.writablePath();
     if (!loaded_ || dir != loadedDir_) {
         // What changed belongs to the directory it was set in.
         if (loaded_ && changed_) handOverLocked();
         loadLocked();
     }
+    loadedGeneration_ = files.writableGeneration();
 }
 
 void Settings::loadLocked() {
+    loadedGeneration_ = Files::instance().writableGeneration();
     changed_ = false;
     framesOwed_ = 0;
     loadedDir_ = Files::instance().writablePath();

@@ -29,6 +29,7 @@
 //   "settings.plist.corrupt" (so the next write does not destroy what may be
 //   recovered); the store then starts empty.
 // Thread-safe (one mutex); the frame's write runs on the engine thread.
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -80,6 +81,7 @@ private:
 
     std::mutex mutex_;
     std::string loadedDir_;
+    std::uint64_t loadedGeneration_ = 0;   // of the writable path when loaded
     bool loaded_ = false;
     bool changed_ = false;   // not yet handed to the writer
     int framesOwed_ = 0;     // frames since a failed write was last asked for again

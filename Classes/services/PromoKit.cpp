@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <unistd.h>
 #include <exception>
 #include <memory>
 
@@ -154,11 +155,8 @@ std::string CachePath(const std::string& address) {
 }
 
 bool IsCached(const std::string& path) {
-    if (path.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+    // One system call: a feed of thousands of ads asks this for each of them.
+    return !path.empty() && ::access(path.c_str(), R_OK) == 0;
 }
 
 bool WriteCache(const std::string& path, const std::vector<char>& body) {
