@@ -5,9 +5,14 @@
 //   four data tables loaded, the consent decision, the intro running.
 // - BM_LaunchFirstStart: the same on a new install (nothing on disk yet: the
 //   install id and the empty cloud copy are written).
-// - BM_SaveAll: GameDataSave(eDataKind_All) over a full saved game: read the
-//   file, rebuild every entry, write it atomically (temporary file, fsync,
-//   rename, directory fsync).
+// - BM_SaveAll: the engine thread's share of GameDataSave(eDataKind_All) over
+//   a full saved game: every entry rebuilt in memory, the file's bytes made and
+//   handed to the file writer, which writes them atomically (temporary file,
+//   fsync, rename, directory fsync) on its own thread meanwhile.
+// - BM_CrossFeed2000: a cross-promotion feed of 2,000 ads taken (every ad
+//   registered is a few settings keys; the manager keeps the first 200),
+//   timed as the frame that takes the feed and the frame after it, which
+//   hands the settings store to the file writer.
 // Every iteration of the launches starts in a fresh writable directory (made
 // and removed outside the timing), in the temporary directory ($TMPDIR). A
 // returning player's launch writes one file (the empty cloud copy, at every
@@ -15,15 +20,26 @@
 // id, consent decision).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 
 #include "core/hDataManager.h"
+#include "engine/FileWriter.h"
+#include "engine/Files.h"
 #include "engine/Settings.h"
+#include "services/CrossManager.h"
 #include "support/GameHarness.h"
 #include "support/SampleSavedGame.h"
 
 namespace {
+
+bingo_test::GameHarness::Options FreeWriter() {
+    bingo_test::GameHarness::Options options;
+    options.settleWrites = false;  // the writer runs on its own, as on a device
+    return options;
+}
 
 // What a player who has played for a while has on disk.
 void returningPlayer(bingo_test::GameHarness& game) {
@@ -46,7 +62,7 @@ void returningPlayer(bingo_test::GameHarness& game) {
 void launch(benchmark::State& state, bool withSavedGame) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto* game = new bingo_test::GameHarness();
+        auto* game = new bingo_test::GameHarness(FreeWriter());
         if (withSavedGame) returningPlayer(*game);
         state.ResumeTiming();
 
@@ -67,14 +83,75 @@ void BM_LaunchToFirstFrame(benchmark::State& state) { launch(state, true); }
 void BM_LaunchFirstStart(benchmark::State& state) { launch(state, false); }
 
 void BM_SaveAll(benchmark::State& state) {
-    bingo_test::GameHarness game;
+    bingo_test::GameHarness game(FreeWriter());
     returningPlayer(game);
     hDataManager* data = hDataManager::GetData();
     data->GameDataSave(eDataKind_All, 0, false);
+    eng::FileWriter& writer = eng::FileWriter::instance();
+    writer.flush();
+    const auto before = writer.counts();
+    const std::uint64_t syncs = eng::Files::syncCount();
     for (auto _ : state) {
         data->GameDataSave(eDataKind_All, 0, false);
     }
+    writer.flush();
     if (data->IsSaveOwed()) state.SkipWithError("a save did not reach the file");
+    const double saves = double(state.iterations());
+    state.counters["writes_per_save"] = double(writer.counts().written - before.written) / saves;
+    state.counters["fsyncs_per_save"] = double(eng::Files::syncCount() - syncs) / saves;
+}
+
+// A notice feed of `ads` ads, all of one picture already in the cache.
+std::string NoticeFeed(int ads) {
+    std::string text = "{\"notilist\": [";
+    for (int i = 0; i < ads; ++i) {
+        if (i) text += ",";
+        text += "{\"url\": \"http://cdn/n/n1\", \"id\": \"com.game.a" + std::to_string(i) + "\"}";
+    }
+    return text + "]}";
+}
+
+void BM_CrossFeed2000(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const std::string feed = NoticeFeed(2000);
+    double worst = 0, takeTotal = 0, nextTotal = 0;
+    int registered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* game = new bingo_test::GameHarness(FreeWriter());
+        game->writeFile("n1.png", "picture");
+        CrossManager* cross = CrossManager::getInstance();
+        cross->setCrossImgExt("png");
+        game->step();
+        state.ResumeTiming();
+
+        const auto t0 = Clock::now();
+        cross->setCrossCDNJson(feed);  // the frame in which the feed's reply arrives
+        const auto t1 = Clock::now();
+        game->step();                  // the next frame: the store goes to the writer
+        const auto t2 = Clock::now();
+
+        state.PauseTiming();
+        registered = cross->getCrossCnt();
+        if (registered <= 0) {
+            state.SkipWithError("the feed was not registered");
+            delete game;
+            return;
+        }
+        const double take = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        const double next = std::chrono::duration<double, std::micro>(t2 - t1).count();
+        takeTotal += take;
+        nextTotal += next;
+        worst = std::max(worst, std::max(take, next));
+        delete game;
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["feed_frame_us"] = takeTotal / n;
+    state.counters["next_frame_us"] = nextTotal / n;
+    state.counters["worst_frame_us"] = worst;
+    state.counters["ads_registered"] = registered;
+    state.counters["worst_pct_budget"] = 100.0 * worst / (1e6 / 60.0);
 }
 
 }  // namespace
@@ -82,3 +159,4 @@ void BM_SaveAll(benchmark::State& state) {
 BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LaunchFirstStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrossFeed2000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -25,6 +25,7 @@
 #include "engine/Audio.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Host.h"
 #include "engine/Java.h"
@@ -68,6 +69,7 @@ public:
         std::string tmpl = (std::filesystem::temp_directory_path() / "bingo-bench-XXXXXX").string();
         char* made = mkdtemp(tmpl.data());
         dir_ = std::string(made ? made : tmpl.c_str()) + "/";
+        eng::FileWriter::instance().setWaitForEachWrite(false);  // the writer runs on its own
         eng::Files& files = eng::Files::instance();
         files.setWritablePath(dir_);
         files.setSearchPaths({std::string(BINGO_ASSETS_DIR) + "/"});
@@ -95,6 +97,10 @@ public:
     ~Device() {
         javaPart_.reset();
         host_.reset();
+        // Nothing may still be on its way into the directory when it goes.
+        eng::Settings::instance().writeNow();
+        eng::FileWriter::instance().flush();
+        eng::FileWriter::instance().discardAll();
         ForgetGameSingletons();
         eng::Engine::instance().reset();
         eng::TaskQueue::instance().clear();
@@ -214,6 +220,8 @@ void BM_BusyFrame(benchmark::State& state) {
     double worst = 0, worstCpu = 0, total = 0, totalCpu = 0, press = 0, pressCpu = 0;
     long frames = 0, presses = 0;
     int inWindow = kWindow;
+    int worstAt = 0;        // the worst frame's place in its window (0: the press)
+    double worstSaves = 0;  // files handed to the writer in the worst frame
     for (auto _ : state) {
         if (inWindow == kWindow) {
             state.PauseTiming();
@@ -234,13 +242,19 @@ void BM_BusyFrame(benchmark::State& state) {
             in.touchBegan(0, at);
             in.touchEnded(0, at);
         }
+        const std::uint64_t handed0 = eng::FileWriter::instance().counts().handedOver;
         const FrameTime t = TimedFrame(host);
+        const double handed = double(eng::FileWriter::instance().counts().handedOver - handed0);
         if (inWindow == 0) {
             press += t.wall;
             pressCpu += t.cpu;
             ++presses;
         }
         state.SetIterationTime(t.wall / 1e6);
+        if (t.wall > worst) {
+            worstAt = inWindow;
+            worstSaves = handed;
+        }
         worst = std::max(worst, t.wall);
         worstCpu = std::max(worstCpu, t.cpu);
         total += t.wall;
@@ -253,6 +267,8 @@ void BM_BusyFrame(benchmark::State& state) {
     state.counters["mean_us"] = mean;
     state.counters["mean_cpu_us"] = frames ? totalCpu / double(frames) : 0;
     state.counters["worst_us"] = worst;
+    state.counters["worst_at_frame"] = worstAt;
+    state.counters["worst_frame_saves"] = worstSaves;
     state.counters["worst_cpu_us"] = worstCpu;
     state.counters["press_us"] = presses ? press / double(presses) : 0;
     state.counters["press_cpu_us"] = presses ? pressCpu / double(presses) : 0;
@@ -275,7 +291,7 @@ void BM_WholeGame(benchmark::State& state) {
     const bool robotPlays = state.range(0) == 1;
     const bool draw = state.range(1) == 1;
     std::uint32_t seed = 1;
-    double frames = 0, virtualSeconds = 0, wallSeconds = 0;
+    double frames = 0, virtualSeconds = 0, wallSeconds = 0, fsyncs = 0, writes = 0, saves = 0;
     int games = 0, unfinished = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -294,6 +310,10 @@ void BM_WholeGame(benchmark::State& state) {
         eng::Engine::instance().setDrawEnabled(draw);
         const unsigned long frame0 = eng::Engine::instance().getTotalFrames();
         const double t0 = host.now();
+        eng::FileWriter& writer = eng::FileWriter::instance();
+        writer.flush();
+        const std::uint64_t syncs0 = eng::Files::syncCount();
+        const auto counts0 = writer.counts();
         state.ResumeTiming();
 
         const auto w0 = Clock::now();
@@ -335,8 +355,12 @@ void BM_WholeGame(benchmark::State& state) {
         const auto w1 = Clock::now();
 
         state.PauseTiming();
+        writer.flush();
         if (Device::RunningIs<ResultScene>()) {
             ++games;
+            fsyncs += double(eng::Files::syncCount() - syncs0);
+            writes += double(writer.counts().written - counts0.written);
+            saves += double(writer.counts().handedOver - counts0.handedOver);
             frames += double(eng::Engine::instance().getTotalFrames() - frame0);
             virtualSeconds += host.now() - t0;
             wallSeconds += std::chrono::duration<double>(w1 - w0).count();
@@ -357,6 +381,9 @@ void BM_WholeGame(benchmark::State& state) {
     state.counters["us_per_frame"] = 1e6 * wallSeconds / frames;
     state.counters["x_real_time"] = virtualSeconds / wallSeconds;
     state.counters["unfinished"] = unfinished;
+    state.counters["handovers_per_game"] = saves / games;
+    state.counters["writes_per_game"] = writes / games;
+    state.counters["fsyncs_per_game"] = fsyncs / games;
 }
 BENCHMARK(BM_WholeGame)
     ->ArgsProduct({{0, 1}, {1, 0}})
