@@ -3,8 +3,9 @@
 // snapshot callback does it. Whatever it holds: no crash, no holding below 0,
 // no holding or experience lower than before (the cloud copy wins only with
 // more), the statistics move only together with a play count at least as
-// high, the merge writes nothing to the saved game, the lock is free again,
-// and the merged game saves and loads back the same.
+// high, the merge is saved at once (a copy that does not read changes
+// nothing), the lock is free again, and the merged game saves and loads back
+// the same.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -40,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bingo_fuzz::SavedState after = bingo_fuzz::liveState();
     bingo_fuzz::checkHoldings("after the merge");
     FUZZ_CHECK(!saved->isSaving, "the merge left the save lock held");
-    FUZZ_CHECK(game.readFile("bingoData.plist") == fileBefore, "the merge wrote the saved game");
+    eng::PlistDict copy;
+    if (eng::parsePlistDict(std::string(reinterpret_cast<const char*>(data), size), copy)) {
+        FUZZ_CHECK(game.savedGame()["eDataKind_Gold"] == std::to_string(after.gold), "the merge was not saved");
+    } else {
+        FUZZ_CHECK(game.readFile("bingoData.plist") == fileBefore, "a copy that does not read changed the saved game");
+    }
     const struct {
         const char* what;
         int before, after;
