@@ -27,6 +27,7 @@
 #include "core/hDatahandler.h"
 #include "engine/Audio.h"
 #include "engine/Engine.h"
+#include "engine/FileWriter.h"
 #include "engine/Files.h"
 #include "engine/Host.h"
 #include "engine/Java.h"
@@ -450,6 +451,10 @@ int main(int argc, char** argv) {
     std::printf("\nseed              %u (replay: scripts/play.sh --seed %u --cards %d --auto %d --games %d%s)\n",
                 args.seed, args.seed, args.cards, args.autoCards, args.games, args.fast ? " --fast" : "");
 
+    // What the file writer still holds goes before its directory does.
+    eng::Settings::instance().writeNow();
+    eng::FileWriter::instance().flush();
+    eng::FileWriter::instance().discardAll();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
     return status;
