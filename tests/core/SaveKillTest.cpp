@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "core/hNetworkMessage.h"
 #include "engine/FileWriter.h"
 #include "host/JavaStandIn.h"
+#include "support/FaultyDisk.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -137,4 +139,24 @@ TEST(SaveKill, CreditsDuringAnUploadSurviveAKillRightAfterThem) {
             EXPECT_EQ(std::stoi(file.at("eDataKind_Ticket")), ticket) << round;
         }
     }
+}
+
+TEST(SaveKill, GoingToTheBackgroundWritesWhatWaitsBeforeItReturns) {
+    GameHarness game(FreeWriter());
+    ASSERT_TRUE(game.launch());
+    hDataManager* saved = hDataManager::GetData();
+    {
+        bingo_test::FaultyDisk disk;
+        disk.fail(bingo_test::FaultyDisk::Step::Fsync, EIO);
+        hDatahandler::GetData()->SetGold(4242);
+        saved->GameDataSave(eDataKind_Gold, 4242, false);
+        eng::FileWriter::instance().flush();
+        ASSERT_TRUE(saved->IsSaveOwed());
+    }
+    // Set within this frame: only the frame's end would write it, or the background.
+    game.settings().setInt("eDataKind_ReviewCount", 9);
+    game.background();  // the system may end the app from here on without a word
+    EXPECT_FALSE(saved->IsSaveOwed());
+    EXPECT_EQ(game.plistFileOnDisk("bingoData.plist")["eDataKind_Gold"], "4242");
+    EXPECT_EQ(game.plistFileOnDisk("settings.plist")["eDataKind_ReviewCount"], "9");
 }
