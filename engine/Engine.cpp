@@ -138,7 +138,7 @@ void Engine::tick(float dt) {
     applyPendingScene();
     if (drawEnabled_) {
         renderer_->beginFrame();
-        if (running_) running_->visit(*renderer_, Affine::IDENTITY);
+        if (running_) running_->visit(*renderer_);
         renderer_->endFrame();
     }
     ReleasePool::instance().drain();

@@ -12,6 +12,7 @@
 namespace eng {
 namespace {
 unsigned long g_arrival = 0;
+std::uint64_t g_worldStamp = 0;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 std::uint8_t mul255(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
@@ -22,6 +23,7 @@ Node::Node() = default;
 Node::~Node() {
     for (Node* c : children_) {
         c->parent_ = nullptr;
+        c->worldDirty_ = true;
         c->release();
     }
     children_.clear();
@@ -65,6 +67,7 @@ void Node::attachChild(Node* child, int localZ, int tag, const std::string& name
     if (child == this) return;
     child->retain();
     child->parent_ = this;
+    child->worldDirty_ = true;
     child->z_ = localZ;
     if (setTag) child->tag_ = tag;
     if (setName) child->name_ = name;
@@ -112,6 +115,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     child->parent_ = nullptr;
+    child->worldDirty_ = true;
     // The parent's reference goes to the release pool: a node removed by its
     // own handler, timer or action stays valid until the frame ends.
     child->autorelease();
@@ -137,7 +141,9 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 // --- placement ---------------------------------------------------------------
 
-Affine Node::nodeToParentTransform() const {
+const Affine& Node::localTransform() const {
+    if (!localDirty_) return local_;
+    localDirty_ = false;
     float sx = scaleX_, sy = scaleY_;
     if (rotationY_ != 0) sx *= std::cos(rotationY_ * kDegToRad);
     float cs = 1, sn = 0;
@@ -145,7 +151,7 @@ Affine Node::nodeToParentTransform() const {
         cs = std::cos(rotation_ * kDegToRad);
         sn = std::sin(rotation_ * kDegToRad);
     }
-    Affine t;
+    Affine& t = local_;
     // Clockwise on screen with y up.
     t.a = cs * sx;
     t.b = -sn * sx;
@@ -157,11 +163,29 @@ Affine Node::nodeToParentTransform() const {
     return t;
 }
 
-Affine Node::nodeToWorldTransform() const {
-    Affine t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->nodeToParentTransform() * t;
-    return t;
+void Node::composeWorld(const Affine& parentWorld, std::uint64_t parentStamp) const {
+    if (!worldDirty_ && worldStamp_ != 0 && basisStamp_ == parentStamp) return;
+    // The same product, in the same order, as a walk from the root that
+    // composes everything afresh, so the kept result is bit for bit the same.
+    world_ = parentWorld * localTransform();
+    basisStamp_ = parentStamp;
+    worldStamp_ = ++g_worldStamp;
+    worldDirty_ = false;
 }
+
+const Affine& Node::worldTransform() const {
+    if (parent_) {
+        const Affine& parentWorld = parent_->worldTransform();
+        composeWorld(parentWorld, parent_->worldStamp_);
+    } else {
+        composeWorld(Affine::IDENTITY, 0);
+    }
+    return world_;
+}
+
+Affine Node::nodeToParentTransform() const { return localTransform(); }
+
+Affine Node::nodeToWorldTransform() const { return worldTransform(); }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return nodeToWorldTransform().inverse().apply(worldPoint);
@@ -277,12 +301,38 @@ void Node::draw(Renderer&, const Affine&) const {}
 
 void Node::visit(Renderer& renderer, const Affine& parentWorld) const {
     if (!visible_) return;
-    Affine world = parentWorld * nodeToParentTransform();
+    Affine world = parentWorld * localTransform();
     std::size_t i = 0, n = children_.size();
     for (; i < n && children_[i]->z_ < 0; ++i) children_[i]->visit(renderer, world);
     renderer.visitNode(*this, world);
     draw(renderer, world);
     for (; i < n; ++i) children_[i]->visit(renderer, world);
+}
+
+void Node::visit(Renderer& renderer) const {
+    if (!visible_) return;
+    worldTransform();
+    visitKept(renderer);
+}
+
+// world_ is current here; the children's are brought up to date on the way.
+void Node::visitKept(Renderer& renderer) const {
+    std::size_t i = 0;
+    const std::size_t n = children_.size();
+    for (; i < n && children_[i]->z_ < 0; ++i) {
+        const Node* c = children_[i];
+        if (!c->visible_) continue;
+        c->composeWorld(world_, worldStamp_);
+        c->visitKept(renderer);
+    }
+    renderer.visitNode(*this, world_);
+    draw(renderer, world_);
+    for (; i < n; ++i) {
+        const Node* c = children_[i];
+        if (!c->visible_) continue;
+        c->composeWorld(world_, worldStamp_);
+        c->visitKept(renderer);
+    }
 }
 
 }  // namespace eng

@@ -33,6 +33,12 @@
 //   scaled by cos(rotationY), so 90 degrees is edge-on and 180 is mirrored.
 // - Transform to parent = translate(position) * rotate * scale *
 //   translate(-anchor * contentSize).
+// - Both the transform to the parent and the world transform are kept and
+//   composed again only when something they read has changed since: the
+//   node's own placement (position, anchor, content size, scale, rotation,
+//   rotationY) or parent, or the world transform of an ancestor. A frame in
+//   which nothing moved costs the draw walk and the hit tests no matrix
+//   product; the results are the same as composing afresh every time.
 //
 // Appearance
 // - visible: an invisible node draws nothing (nor does its subtree) and
@@ -122,30 +128,30 @@ public:
     int getUserData() const { return userData_; }
 
     // --- placement --------------------------------------------------------
-    void setPosition(const Vec2& p) { position_ = p; }
-    void setPosition(float x, float y) { position_ = Vec2(x, y); }
+    void setPosition(const Vec2& p) { position_ = p; placementChanged(); }
+    void setPosition(float x, float y) { position_ = Vec2(x, y); placementChanged(); }
     const Vec2& getPosition() const { return position_; }
-    void setPositionX(float x) { position_.x = x; }
-    void setPositionY(float y) { position_.y = y; }
+    void setPositionX(float x) { position_.x = x; placementChanged(); }
+    void setPositionY(float y) { position_.y = y; placementChanged(); }
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
 
-    void setAnchorPoint(const Vec2& a) { anchor_ = a; }
+    void setAnchorPoint(const Vec2& a) { anchor_ = a; placementChanged(); }
     const Vec2& getAnchorPoint() const { return anchor_; }
-    virtual void setContentSize(const Size& s) { contentSize_ = s; }
+    virtual void setContentSize(const Size& s) { contentSize_ = s; placementChanged(); }
     const Size& getContentSize() const { return contentSize_; }
 
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScale(float s) { scaleX_ = scaleY_ = s; placementChanged(); }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; placementChanged(); }
+    void setScaleX(float s) { scaleX_ = s; placementChanged(); }
+    void setScaleY(float s) { scaleY_ = s; placementChanged(); }
     float getScale() const { return scaleX_; }  // the x scale
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
-    void setRotation(float degrees) { rotation_ = degrees; }
+    void setRotation(float degrees) { rotation_ = degrees; placementChanged(); }
     float getRotation() const { return rotation_; }
-    void setRotationY(float degrees) { rotationY_ = degrees; }
+    void setRotationY(float degrees) { rotationY_ = degrees; placementChanged(); }
     float getRotationY() const { return rotationY_; }
 
     Affine nodeToParentTransform() const;
@@ -223,7 +229,12 @@ public:
     // --- drawing --------------------------------------------------------
     // Called by the renderer walk for every visible node (see Renderer.h).
     virtual void draw(Renderer& renderer, const Affine& world) const;
-    // Visits the subtree in draw order, skipping invisible subtrees.
+    // Visits the subtree in draw order, skipping invisible subtrees, handing
+    // every node its world transform (up to the root of this node's tree) from
+    // the kept transforms: what the engine's draw step calls.
+    void visit(Renderer& renderer) const;
+    // The same walk on top of `parentWorld` instead of this node's ancestors,
+    // composing every transform afresh (nothing is kept from it).
     void visit(Renderer& renderer, const Affine& parentWorld) const;
 
     // For nodes that route addChild elsewhere (a scroll view's container).
@@ -241,6 +252,18 @@ private:
     void detachChild(std::size_t index, bool cleanup);
     void sortChild(Node* child);
 
+    // Placement cache. A change of the node's own placement or parent only
+    // raises a flag here; descendants notice an ancestor's change through
+    // stamps: every composition of a world transform takes a new, never
+    // reused stamp, and a node keeps the stamp of the parent's world it was
+    // composed on. So a change costs two stores however big the subtree.
+    void placementChanged() { localDirty_ = worldDirty_ = true; }
+    const Affine& localTransform() const;
+    const Affine& worldTransform() const;
+    // Composes world_ on `parentWorld` when the node or its basis changed.
+    void composeWorld(const Affine& parentWorld, std::uint64_t parentStamp) const;
+    void visitKept(Renderer& renderer) const;
+
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     std::string name_;
@@ -254,6 +277,11 @@ private:
     Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0, rotationY_ = 0;
+
+    mutable Affine local_, world_;
+    mutable std::uint64_t worldStamp_ = 0;   // 0: never composed
+    mutable std::uint64_t basisStamp_ = 0;   // the parent's worldStamp_ world_ was composed on; 0 for a root
+    mutable bool localDirty_ = true, worldDirty_ = true;
 
     bool visible_ = true;
     bool running_ = false;

@@ -1,6 +1,8 @@
 #include "core_fixture.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Input.h"
 #include "engine/Menu.h"
@@ -272,4 +274,62 @@ TEST_F(CoreInput, EachKeyEventKnowsItsTopMostListenerUnderARootFromItsStart) {
     host.back();
     EXPECT_EQ(log, "O-S+");
     EXPECT_FALSE(input.isKeyTopMostUnder(screen, screen));   // no dispatch now
+}
+
+TEST_F(CoreInput, AButtonIsHitWhereItsAncestorsPutItNowEvenWhenSeeThrough) {
+    // A 100 x 100 button at (160, 900) on a full-screen board turned about
+    // its middle; the board or the board's holder changes after a drawn
+    // frame, and the player taps where the button is now.
+    struct Case {
+        const char* what;
+        std::function<void(Node* holder, Node* board, Node* elsewhere)> change;
+        Vec2 now;
+    };
+    const std::vector<Case> cases = {
+        {"board moved", [](Node*, Node* b, Node*) { b->setPosition(560, 640); }, Vec2(360, 900)},
+        {"holder moved", [](Node* h, Node*, Node*) { h->setPositionY(-300); }, Vec2(160, 600)},
+        {"board halved", [](Node*, Node* b, Node*) { b->setScale(0.5f); }, Vec2(260, 770)},
+        {"board turned a quarter", [](Node*, Node* b, Node*) { b->setRotation(90); }, Vec2(620, 840)},
+        {"board flipped", [](Node*, Node* b, Node*) { b->setRotationY(180); }, Vec2(560, 900)},
+        {"board narrowed", [](Node*, Node* b, Node*) { b->setContentSize(Size(520, 1280)); }, Vec2(260, 900)},
+        {"board anchored at its corner", [](Node*, Node* b, Node*) { b->setAnchorPoint(Vec2(0.25f, 0.5f)); },
+         Vec2(340, 900)},
+        {"board moved to a lower holder", [](Node*, Node* b, Node* e) {
+             RefPtr<Node> keep(b);
+             b->removeFromParentAndCleanup(false);
+             e->addChild(b);
+         }, Vec2(160, 500)},
+    };
+    for (bool draw : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (draw ? ", drawn" : ", not drawn"));
+            std::string log;
+            Node* holder = Node::create();
+            scene->addChild(holder);
+            Node* elsewhere = Node::create();
+            elsewhere->setPosition(0, -400);
+            scene->addChild(elsewhere);
+            Node* board = Node::create();
+            board->setContentSize(Size(720, 1280));
+            board->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            board->setPosition(360, 640);
+            holder->addChild(board);
+            MenuItem* item = button(board, Vec2(160, 900), &log, "B");
+            item->setOpacity(0);   // see-through buttons take touches all the same
+            engine().setDrawEnabled(true);
+            host.tapAt(Vec2(160, 900));
+            ASSERT_EQ(log, "B");
+
+            engine().setDrawEnabled(draw);
+            c.change(holder, board, elsewhere);
+            host.tapAt(Vec2(160, 900));    // where it was
+            EXPECT_EQ(log, "B");
+            host.tapAt(c.now);
+            EXPECT_EQ(log, "BB");
+            EXPECT_TRUE(Host::centreOf(item).fuzzyEquals(c.now, 1e-2f));
+            holder->removeFromParent();
+            elsewhere->removeFromParent();
+        }
+    }
+    engine().setDrawEnabled(true);
 }

@@ -1,6 +1,8 @@
 #include "core_fixture.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "engine/Actions.h"
 #include "engine/DigitLabel.h"
@@ -8,6 +10,7 @@
 #include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/ProgressTimer.h"
+#include "engine/Renderer.h"
 #include "engine/ScrollView.h"
 #include "engine/Sprite.h"
 
@@ -312,4 +315,94 @@ TEST_F(CoreNodes, ANodeRemovedByItsOwnTimerStaysValidUntilTheFrameEnds) {
     host.step(1);
     EXPECT_EQ(after, 42);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+namespace {
+// Keeps what the draw walk handed over, node by node, in walk order.
+struct RecordingRenderer : Renderer {
+    std::vector<std::pair<const Node*, Affine>> seen;
+    void beginFrame() override { seen.clear(); }
+    void visitNode(const Node& n, const Affine& world) override { seen.emplace_back(&n, world); }
+};
+
+bool sameBits(const Affine& x, const Affine& y) {
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+}  // namespace
+
+TEST_F(CoreNodes, KeptTransformsFollowEveryChangeOfTheNodeOrAnAncestor) {
+    auto* kept = new RecordingRenderer();
+    engine().setRenderer(std::unique_ptr<Renderer>(kept));
+    // A card, its cell (drawn below the card: z < 0) and the cell's mark; an
+    // other card to move the cell to.
+    Node* card = Node::create();
+    card->setContentSize(Size(300, 300));
+    card->setPosition(200, 400);
+    scene->addChild(card);
+    Node* other = Node::create();
+    other->setPosition(500, 100);
+    other->setRotation(30);
+    scene->addChild(other);
+    Sprite* cell = Sprite::createBlank(Size(60, 60));
+    cell->setPosition(150, 150);
+    card->addChild(cell, -1);
+    Label* mark = Label::createWithSystemFont("7", "", 20);
+    mark->setPosition(30, 30);
+    cell->addChild(mark);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [] {}},
+        {"card moved", [&] { card->setPosition(210, 380); }},
+        {"card moved along x", [&] { card->setPositionX(90); }},
+        {"card moved along y", [&] { card->setPositionY(700); }},
+        {"card scaled", [&] { card->setScale(1.5f); }},
+        {"card scaled unevenly", [&] { card->setScale(0.75f, 1.25f); }},
+        {"card scaled along x", [&] { card->setScaleX(0.3f); }},
+        {"card scaled along y", [&] { card->setScaleY(2.2f); }},
+        {"card rotated", [&] { card->setRotation(33.3f); }},
+        {"card flipped", [&] { card->setRotationY(120); }},
+        {"card anchored at its middle", [&] { card->setAnchorPoint(Vec2::ANCHOR_MIDDLE); }},
+        {"card resized", [&] { card->setContentSize(Size(200, 410)); }},
+        {"cell rotated", [&] { cell->setRotation(-71); }},
+        {"cell anchored", [&] { cell->setAnchorPoint(Vec2(0.2f, 0.9f)); }},
+        {"mark's text grew", [&] { mark->setString("77777"); }},
+        {"cell hidden", [&] { cell->setVisible(false); }},
+        {"card moved while the cell is hidden", [&] { card->setPosition(20, 30); }},
+        {"cell shown again", [&] { cell->setVisible(true); }},
+        {"cell moved to the other card", [&] {
+             RefPtr<Node> keep(cell);
+             cell->removeFromParentAndCleanup(false);
+             other->addChild(cell);
+         }},
+        {"old card moved", [&] { card->setPosition(0, 0); }},
+        {"other card rotated", [&] { other->setRotation(-12); }},
+        {"cell taken out of the scene and moved", [&] {
+             RefPtr<Node> keep(cell);
+             cell->removeFromParentAndCleanup(false);
+             cell->setPosition(5, 5);
+             other->addChild(cell);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        host.step(1);
+        // The oracle: the same walk composing every transform afresh.
+        RecordingRenderer fresh;
+        scene->visit(fresh, Affine::IDENTITY);
+        ASSERT_EQ(kept->seen.size(), fresh.seen.size());
+        for (std::size_t i = 0; i < fresh.seen.size(); ++i) {
+            EXPECT_EQ(kept->seen[i].first, fresh.seen[i].first);
+            EXPECT_TRUE(sameBits(kept->seen[i].second, fresh.seen[i].second)) << "node " << i;
+        }
+        // Questions asked between frames see the same placement.
+        const Affine cellWorld = cell->getParent()->nodeToParentTransform() * cell->nodeToParentTransform();
+        const Vec2 corner = (cellWorld * mark->nodeToParentTransform()).apply(Vec2());
+        EXPECT_TRUE(mark->convertToWorldSpace(Vec2()).fuzzyEquals(corner, 1e-3f));
+        EXPECT_TRUE(mark->convertToNodeSpace(corner).fuzzyEquals(Vec2(), 1e-3f));
+    }
 }
