@@ -138,7 +138,7 @@ void Engine::tick(float dt) {
     applyPendingScene();
     if (drawEnabled_) {
         renderer_->beginFrame();
-        if (running_) running_->visit(*renderer_);
+        if (running_) drawList_.draw(*running_, *renderer_);
         renderer_->endFrame();
     }
     ReleasePool::instance().drain();
@@ -191,6 +191,7 @@ void Engine::reset() {
     lastNow_ = 0;
     renderer_.reset(new NullRenderer());
     drawEnabled_ = true;
+    drawList_.clear();
     frames_ = 0;
     totalTime_ = 0;
     lastDt_ = 0;

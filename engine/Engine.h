@@ -172,6 +172,7 @@ private:
     Input input_;
     std::unique_ptr<Renderer> renderer_;
     bool drawEnabled_ = true;
+    DrawList drawList_;
 
     unsigned long frames_ = 0;
     double totalTime_ = 0;

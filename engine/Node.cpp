@@ -18,9 +18,12 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 std::uint8_t mul255(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
 }  // namespace
 
+std::uint64_t Node::s_shapeVersion = 1;
+
 Node::Node() = default;
 
 Node::~Node() {
+    if (running_) ++s_shapeVersion;   // never expected: a running node is held by its tree
     for (Node* c : children_) {
         c->parent_ = nullptr;
         c->worldDirty_ = true;
@@ -95,6 +98,7 @@ void Node::setLocalZOrder(int z) {
     z_ = z;
     arrival_ = ++g_arrival;
     parent_->sortChild(this);
+    if (running_) ++s_shapeVersion;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
@@ -163,7 +167,7 @@ const Affine& Node::localTransform() const {
     return t;
 }
 
-void Node::composeWorld(const Affine& parentWorld, std::uint64_t parentStamp) const {
+inline void Node::composeWorld(const Affine& parentWorld, std::uint64_t parentStamp) const {
     if (!worldDirty_ && worldStamp_ != 0 && basisStamp_ == parentStamp) return;
     // The same product, in the same order, as a walk from the root that
     // composes everything afresh, so the kept result is bit for bit the same.
@@ -209,6 +213,12 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
+void Node::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    if (running_) ++s_shapeVersion;
+}
+
 void Node::setOpacity(std::uint8_t o) { opacity_ = o; }
 
 std::uint8_t Node::getDisplayedOpacity() const {
@@ -230,6 +240,7 @@ Color3B Node::getDisplayedColor() const {
 
 void Node::onEnter() {
     running_ = true;
+    ++s_shapeVersion;
     Engine::instance().scheduler().resumeTarget(this);
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
@@ -238,6 +249,7 @@ void Node::onEnter() {
 
 void Node::onExit() {
     running_ = false;
+    ++s_shapeVersion;
     Engine::instance().scheduler().pauseTarget(this);
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
@@ -332,6 +344,52 @@ void Node::visitKept(Renderer& renderer) const {
         if (!c->visible_) continue;
         c->composeWorld(world_, worldStamp_);
         c->visitKept(renderer);
+    }
+}
+
+// --- the draw step's list -------------------------------------------------------
+
+void DrawList::clear() {
+    root_ = nullptr;
+    version_ = 0;
+    parentsFirst_.clear();
+    drawOrder_.clear();
+}
+
+void DrawList::gather(const Node& node) {
+    parentsFirst_.push_back(&node);
+    const auto& kids = node.children_;
+    std::size_t i = 0;
+    const std::size_t n = kids.size();
+    for (; i < n && kids[i]->z_ < 0; ++i)
+        if (kids[i]->visible_) gather(*kids[i]);
+    drawOrder_.push_back(&node);
+    for (; i < n; ++i)
+        if (kids[i]->visible_) gather(*kids[i]);
+}
+
+void DrawList::draw(const Node& root, Renderer& renderer) {
+    if (!root.running_) {   // the list follows the running scene only
+        clear();
+        root.visit(renderer);
+        return;
+    }
+    if (root_ != &root || version_ != Node::s_shapeVersion) {
+        parentsFirst_.clear();
+        drawOrder_.clear();
+        if (root.visible_) gather(root);
+        root_ = &root;
+        version_ = Node::s_shapeVersion;
+    }
+    if (drawOrder_.empty()) return;
+    root.worldTransform();
+    for (std::size_t i = 1, n = parentsFirst_.size(); i < n; ++i) {
+        const Node* node = parentsFirst_[i];
+        node->composeWorld(node->parent_->world_, node->parent_->worldStamp_);
+    }
+    for (const Node* node : drawOrder_) {
+        renderer.visitNode(*node, node->world_);
+        node->draw(renderer, node->world_);
     }
 }
 

@@ -164,7 +164,7 @@ public:
     Rect getWorldBoundingBox() const;
 
     // --- appearance -------------------------------------------------------
-    virtual void setVisible(bool v) { visible_ = v; }
+    virtual void setVisible(bool v);
     bool isVisible() const { return visible_; }
     // Visible itself and every ancestor visible.
     bool isVisibleInTree() const;
@@ -243,6 +243,7 @@ public:
 protected:
     Node();
     ~Node() override;
+    friend class DrawList;
 
     void setCascadeDefaults(bool opacity, bool color) { cascadeOpacity_ = opacity; cascadeColor_ = color; }
     // Own insertion, used by the default insertChild and by subclasses.
@@ -263,6 +264,13 @@ private:
     // Composes world_ on `parentWorld` when the node or its basis changed.
     void composeWorld(const Affine& parentWorld, std::uint64_t parentStamp) const;
     void visitKept(Renderer& renderer) const;
+
+    // Bumped whenever the running scene's tree may have changed shape: a
+    // node entering or leaving it (so also every child added to or removed
+    // from it), and a running node shown, hidden or re-ordered. Nothing that
+    // happens outside the running scene touches it. A running node is never
+    // destroyed without leaving first (its tree holds it).
+    static std::uint64_t s_shapeVersion;
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
@@ -288,6 +296,25 @@ private:
     bool cascadeOpacity_ = false, cascadeColor_ = false;
     std::uint8_t opacity_ = 255;
     Color3B color_;
+};
+
+// The engine's draw step: the visible nodes of the running scene in draw
+// order, kept between frames and gathered again only after the running
+// scene's tree changed shape, so a frame costs a look at each visible node's stamps and the
+// renderer's calls, not a walk of the tree.
+class DrawList {
+public:
+    // Hands every visible node of `root`'s tree to `renderer`, as
+    // root.visit(renderer) does.
+    void draw(const Node& root, Renderer& renderer);
+    void clear();
+
+private:
+    void gather(const Node& node);
+    const Node* root_ = nullptr;
+    std::uint64_t version_ = 0;          // the shape version gathered; 0: never
+    std::vector<const Node*> parentsFirst_;
+    std::vector<const Node*> drawOrder_;
 };
 
 }  // namespace eng

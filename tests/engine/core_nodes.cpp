@@ -379,6 +379,13 @@ TEST_F(CoreNodes, KeptTransformsFollowEveryChangeOfTheNodeOrAnAncestor) {
              other->addChild(cell);
          }},
         {"old card moved", [&] { card->setPosition(0, 0); }},
+        {"cards swapped in depth", [&] { card->setLocalZOrder(2); }},
+        {"a second mark, above the cell's picture", [&] {
+             Node* second = Node::create();
+             second->setPosition(-4, 8);
+             cell->addChild(second, 1);
+         }},
+        {"the first mark moved below the cell's picture", [&] { mark->removeFromParentAndCleanup(false); cell->addChild(mark, -3); }},
         {"other card rotated", [&] { other->setRotation(-12); }},
         {"cell taken out of the scene and moved", [&] {
              RefPtr<Node> keep(cell);
