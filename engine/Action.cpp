@@ -86,7 +86,7 @@ void ActionManager::remove(Action* action) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.action == action && !e.removed) {
-            e.removed = true;
+            markRemoved(e);
             action->stop();
             break;
         }
@@ -99,7 +99,7 @@ void ActionManager::removeAllFor(Node* target) {
     // Stopping may run code that adds or removes entries: walk by index.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i].target == target && !entries_[i].removed) {
-            entries_[i].removed = true;
+            markRemoved(entries_[i]);
             entries_[i].action->stop();
         }
     }
@@ -110,7 +110,7 @@ void ActionManager::removeByTag(Node* target, int tag, bool all) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
         if (e.target == target && !e.removed && e.action->getTag() == tag) {
-            e.removed = true;
+            markRemoved(e);
             e.action->stop();
             if (!all) break;
         }
@@ -153,7 +153,7 @@ void ActionManager::step(double dt, const bool& halt) {
         target->retain();
         action->step(dt);
         if (!entries_[i].removed && action->isDone()) {
-            entries_[i].removed = true;
+            markRemoved(entries_[i]);
             action->stop();
         }
         action->release();
@@ -164,11 +164,22 @@ void ActionManager::step(double dt, const bool& halt) {
     if (!stepping_) compact();
 }
 
+void ActionManager::markRemoved(Entry& e) {
+    e.removed = true;
+    anyRemoved_ = true;
+}
+
 void ActionManager::compact() {
+    // Most frames remove nothing: then there is nothing to move or allocate.
+    if (!anyRemoved_) return;
+    anyRemoved_ = false;
     std::vector<Entry> dead;
-    auto keep = std::stable_partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
-    dead.assign(keep, entries_.end());
-    entries_.erase(keep, entries_.end());
+    std::size_t kept = 0;
+    for (const Entry& e : entries_) {
+        if (e.removed) dead.push_back(e);
+        else entries_[kept++] = e;
+    }
+    entries_.resize(kept);
     // Releasing may destroy nodes, whose destructors call back in here.
     for (Entry& e : dead) {
         e.action->release();
@@ -179,7 +190,7 @@ void ActionManager::compact() {
 void ActionManager::clear() {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].removed) {
-            entries_[i].removed = true;
+            markRemoved(entries_[i]);
             entries_[i].action->stop();
         }
     }

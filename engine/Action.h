@@ -140,6 +140,8 @@ private:
     std::vector<Entry> entries_;
     const bool* halt_ = nullptr;
     bool stepping_ = false;
+    bool anyRemoved_ = false;   // an entry is marked removed: compact() has work
+    void markRemoved(Entry& e);
     void compact();
 };
 

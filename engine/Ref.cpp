@@ -4,11 +4,6 @@ namespace eng {
 
 Ref::~Ref() = default;
 
-void Ref::release() {
-    if (count_ == 0) return;  // already being destroyed; never delete twice
-    if (--count_ == 0) delete this;
-}
-
 Ref* Ref::autorelease() {
     ReleasePool::instance().add(this);
     return this;

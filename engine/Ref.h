@@ -28,7 +28,11 @@ public:
 
     void retain() { ++count_; }
     // Drops one reference; the object deletes itself when none is left.
-    void release();
+    // Inline: the frame's steps retain and release around every callback.
+    void release() {
+        if (count_ == 0) return;  // already being destroyed; never delete twice
+        if (--count_ == 0) delete this;
+    }
     // Hands one reference to the release pool (dropped when the frame ends).
     Ref* autorelease();
     unsigned referenceCount() const { return count_; }
