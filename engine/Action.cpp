@@ -77,6 +77,7 @@ void ActionManager::add(Action* action, Node* target) {
         }
     action->retain();
     target->retain();
+    target->hadActions_ = true;
     entries_.push_back(Entry{action, target, false});
     action->startWithTarget(target);
 }

@@ -18,6 +18,7 @@ void Input::add(TouchListener* l, Node* node) {
     if (!l || !node) return;
     if (l->node_) remove(l);
     l->node_ = node;
+    node->hadListeners_ = true;
     touch_.emplace_back(l);
 }
 
@@ -25,6 +26,7 @@ void Input::add(KeyListener* l, Node* node) {
     if (!l || !node) return;
     if (l->node_) remove(l);
     l->node_ = node;
+    node->hadListeners_ = true;
     keys_.emplace_back(l);
 }
 

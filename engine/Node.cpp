@@ -32,7 +32,7 @@ Node::~Node() {
     children_.clear();
     Engine& e = Engine::instance();
     e.scheduler().unscheduleAllFor(this);
-    e.input().removeAllFor(this);
+    if (hadListeners_) e.input().removeAllFor(this);
 }
 
 Node* Node::create() {
@@ -242,6 +242,7 @@ void Node::onEnter() {
     running_ = true;
     ++s_shapeVersion;
     Engine::instance().scheduler().resumeTarget(this);
+    if (children_.empty()) return;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
         if (c->parent_ == this && !c->running_) c->onEnter();
@@ -251,15 +252,17 @@ void Node::onExit() {
     running_ = false;
     ++s_shapeVersion;
     Engine::instance().scheduler().pauseTarget(this);
+    if (children_.empty()) return;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
         if (c->parent_ == this && c->running_) c->onExit();
 }
 
 void Node::cleanup() {
-    stopAllActions();
+    if (hadActions_) stopAllActions();
     unscheduleAllCallbacks();
-    removeAllListeners();
+    if (hadListeners_) removeAllListeners();
+    if (children_.empty()) return;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids) c->cleanup();
 }

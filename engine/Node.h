@@ -244,6 +244,8 @@ protected:
     Node();
     ~Node() override;
     friend class DrawList;
+    friend class ActionManager;
+    friend class Input;
 
     void setCascadeDefaults(bool opacity, bool color) { cascadeOpacity_ = opacity; cascadeColor_ = color; }
     // Own insertion, used by the default insertChild and by subclasses.
@@ -290,6 +292,11 @@ private:
     mutable std::uint64_t worldStamp_ = 0;   // 0: never composed
     mutable std::uint64_t basisStamp_ = 0;   // the parent's worldStamp_ world_ was composed on; 0 for a root
     mutable bool localDirty_ = true, worldDirty_ = true;
+
+    // Set (and never cleared) when an action or an input listener was ever
+    // bound to this node: a clean-up or destruction of a node that never had
+    // one skips the search of the engine's lists for them.
+    bool hadActions_ = false, hadListeners_ = false;
 
     bool visible_ = true;
     bool running_ = false;
