@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace eng {
 
@@ -130,8 +131,12 @@ void Scheduler::runUpdates(float dt, const bool& halt) {
     const std::size_t n = updates_.size();
     for (std::size_t i = 0; i < n && !halt; ++i) {
         if (updates_[i].removed || paused(updates_[i].target)) continue;
-        TimerCallback fn = updates_[i].fn;  // the update may unschedule itself
+        // Run from a local: the update may unschedule itself. Moved, not
+        // copied, so that no frame copies (or allocates for) a callback; the
+        // slot stays put during the step (new updates wait in pendingUpdates_).
+        TimerCallback fn = std::move(updates_[i].fn);
         fn(dt);
+        updates_[i].fn = std::move(fn);
     }
     inUpdates_ = false;
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const Update& x) { return x.removed; }),
@@ -163,10 +168,14 @@ void Scheduler::runTimers(float dt, const bool& halt) {
             t.firstDone = true;
             const unsigned gen = t.generation;
             if (t.remaining != kRepeatForever && --t.remaining == 0) t.removed = true;
-            TimerCallback fn = t.fn;  // the timer's slot may change during the call
+            // The slot may be rescheduled (given a new callback) or move (the
+            // list grows) during the call: run from a local, moved rather than
+            // copied, and put back unless the timer got a new callback.
+            TimerCallback fn = std::move(t.fn);
             fn(perFrame ? dt : static_cast<float>(threshold));
             ++calls;
             Timer& after = timers_[i];
+            if (after.generation == gen) after.fn = std::move(fn);
             if (after.removed || after.generation != gen || perFrame) break;
             if (calls >= kMaxCallsPerFrame) {
                 after.elapsed = 0;

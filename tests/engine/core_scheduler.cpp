@@ -234,3 +234,24 @@ TEST_F(CoreScheduler, APlainObjectCanOwnAnUnpausedTimer) {
     EXPECT_NEAR(elapsed, 3.0, 1e-4);
     EXPECT_FALSE(engine().scheduler().isScheduled(&owner, "timeout"));
 }
+
+TEST_F(CoreScheduler, CallbacksAreNotCopiedFrameByFrame) {
+    // A callback with a big capture is copied to the heap: a copy per call
+    // would be an allocation per frame for every repeating timer and update.
+    struct Counting {
+        int* copies;
+        int* calls;
+        char payload[64] = {};
+        Counting(int* c, int* n) : copies(c), calls(n) {}
+        Counting(const Counting& o) : copies(o.copies), calls(o.calls) { ++*copies; }
+        void operator()(float) const { ++*calls; }
+    };
+    int copies = 0, calls = 0;
+    scene->schedule("every frame", Counting(&copies, &calls), 0);
+    scene->schedule("catching up", Counting(&copies, &calls), 0.005f);
+    engine().scheduler().scheduleUpdate(scene, 0, Counting(&copies, &calls), false);
+    const int afterScheduling = copies;
+    host.step(60);
+    EXPECT_EQ(calls, 60 + 200 + 60);
+    EXPECT_EQ(copies, afterScheduling);
+}
