@@ -107,6 +107,34 @@ RecordingJava* Java::recording() { return dynamic_cast<RecordingJava*>(slot().ge
 
 // --- recording backend ---------------------------------------------------------
 
+namespace {
+
+// The handler registered for the call's class and method, else the one
+// registered for the method under any class (an empty class path).
+template <class Entries>
+auto handlerFor(const Entries& entries, const JavaCall& call) -> decltype(entries.front().handler) {
+    for (const auto& e : entries)
+        if (e.method == call.method && e.classPath == call.classPath) return e.handler;
+    for (const auto& e : entries)
+        if (e.method == call.method && e.classPath.empty()) return e.handler;
+    return {};
+}
+
+// Replaces the entry of that class and method; an empty handler removes it.
+template <class Entries, class H>
+void putHandler(Entries& entries, const std::string& classPath, const std::string& method, H handler) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->classPath == classPath && it->method == method) {
+            if (handler) it->handler = std::move(handler);
+            else entries.erase(it);
+            return;
+        }
+    }
+    if (handler) entries.push_back({classPath, method, std::move(handler)});
+}
+
+}  // namespace
+
 bool RecordingJava::isMissing(const JavaCall& call) const {
     for (const auto& m : missing_)
         if (m.first == call.classPath && m.second == call.method) return true;
@@ -116,38 +144,21 @@ bool RecordingJava::isMissing(const JavaCall& call) const {
 bool RecordingJava::callStaticString(const JavaCall& call, std::string& result) {
     if (isMissing(call)) return false;
     calls_.push_back(call);
-    StringHandler handler;
-    for (const auto& e : stringHandlers_)
-        if (e.method == call.method && e.classPath == call.classPath) handler = e.handler;
-    if (!handler)
-        for (const auto& e : stringHandlers_)
-            if (e.method == call.method && e.classPath.empty()) handler = e.handler;
+    const StringHandler handler = handlerFor(stringHandlers_, call);
     result = handler ? handler(call) : std::string();
     return true;
 }
 
 void RecordingJava::setStringHandler(const std::string& classPath, const std::string& method,
                                      StringHandler handler) {
-    for (auto it = stringHandlers_.begin(); it != stringHandlers_.end(); ++it) {
-        if (it->classPath == classPath && it->method == method) {
-            if (handler) it->handler = std::move(handler);
-            else stringHandlers_.erase(it);
-            return;
-        }
-    }
-    if (handler) stringHandlers_.push_back({classPath, method, std::move(handler)});
+    putHandler(stringHandlers_, classPath, method, std::move(handler));
 }
 
 bool RecordingJava::callStaticVoid(const JavaCall& call) {
     if (isMissing(call)) return false;
     calls_.push_back(call);
-    Handler handler;
-    for (const auto& e : handlers_)
-        if (e.method == call.method && e.classPath == call.classPath) handler = e.handler;
-    if (!handler)
-        for (const auto& e : handlers_)
-            if (e.method == call.method && e.classPath.empty()) handler = e.handler;
     // A copy, so the handler may register or remove handlers and call again.
+    const Handler handler = handlerFor(handlers_, call);
     if (handler) handler(call);
     return true;
 }
@@ -159,14 +170,7 @@ std::vector<JavaCall> RecordingJava::callsTo(const std::string& method) const {
 }
 
 void RecordingJava::setHandler(const std::string& classPath, const std::string& method, Handler handler) {
-    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-        if (it->classPath == classPath && it->method == method) {
-            if (handler) it->handler = std::move(handler);
-            else handlers_.erase(it);
-            return;
-        }
-    }
-    if (handler) handlers_.push_back({classPath, method, std::move(handler)});
+    putHandler(handlers_, classPath, method, std::move(handler));
 }
 
 void RecordingJava::setMissing(const std::string& classPath, const std::string& method, bool missing) {
