@@ -30,6 +30,16 @@ const char* const kSaveFile = "bingoData.plist";
 const char* const kCloudFile = "bingoData_sub.plist";
 const char* const kUploadName = "bingoData";  // the cloud save
 
+// The two guards of a payment, mirrored into the saved game. The date of the
+// last daily reward paid and the wheel's last stop are kept in the settings
+// store, which is its own file, written after the saved game; a process that
+// ends between the two writes would keep the tickets or the prize without
+// its guard (paid again at the next start) or the guard without them. So the
+// full save that makes a payment also carries its guard in the saved game,
+// and a start takes the later of the two copies of each guard.
+const char* const kRewardDayKey = "eDataKind_RecentEnter";  // "years since 1900.month 0 to 11.day"
+const char* const kSpinStopKey = hDataManager::kSpinTimeKey;  // seconds since 1970, as in the settings store
+
 // The saved game's keys, by e_DataKind (null: the kind has no key in the file).
 const char* keyOf(int kind) {
     switch (kind) {
@@ -115,6 +125,24 @@ std::string dateText(int year, int month, int day) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%d.%d.%d", year, month, day);
     return buf;
+}
+
+// A reward day (years since 1900, month 0 to 11, day) as one number that
+// orders like the date.
+long long dayOrder(int year, int month, int day) {
+    return (static_cast<long long>(year) * 100 + month) * 100 + day;
+}
+
+// Seconds since 1970 from a stored text; false (and nothing changed) when it
+// is not a whole positive number.
+bool epochOf(const std::string& text, std::time_t& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long t = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0' || t <= 0) return false;
+    out = static_cast<std::time_t>(t);
+    return true;
 }
 
 // Days from 1970-01-01 to a civil date (proleptic Gregorian, month 1 to 12).
@@ -385,6 +413,9 @@ void hDataManager::GameDataSave(e_DataKind kind, int value, bool upload) {
         put(eDataKind_Name, data->GetPlayerName());
         put(eDataKind_FirstDay, dateText(data->GetfirstYear(), data->GetfirstMonth(), data->GetfirstDay()));
         writeRecentEnter();
+        // The day paid for goes into this file too, with the tickets it paid.
+        dict[kRewardDayKey] = eng::PlistValue(
+            dateText(data->GetRecentEnterYear(), data->GetRecentEnterMonth(), data->GetRecentEnterDay()));
         put(eDataKind_PlayCount, decimal(data->GetTotalPlayCount()));
         put(eDataKind_ChampionCount, decimal(data->GetChampionCount()));
         put(eDataKind_bingoSuccessCount, decimal(data->GetbingoSuccessCount()));
@@ -561,6 +592,14 @@ void hDataManager::GameDataLoad() {
     if (entryInt(dict, "eDataKind_UseItemCount", n)) data->SetUseItemCount(n);
     if (entryInt(dict, "eDataKind_MaxGold", n)) MaxGold = n;
     if (entryInt(dict, "eDataKind_MultiTotalGetGold", n)) data->SetMultiTotalGetGold(n);
+    // The day of the last daily reward: the later of this file's copy and the
+    // settings store's (a file without it changes nothing). The wheel's stop
+    // is compared the same way when the hub loads it (SpinTimeLoad).
+    if (entry(dict, kRewardDayKey, text)) {
+        int y, m, d;
+        splitDate(text, y, m, d);
+        takeLaterRewardDay(y, m, d, false);
+    }
 
     // Later saves change this dictionary, not a new read of the file.
     file_ = std::move(dict);
@@ -583,6 +622,7 @@ void hDataManager::LoadSnapShotData() {
 void hDataManager::mergeCloudCopy(const eng::PlistDict& dict) {
     hDatahandler* data = hDatahandler::GetData();
     int n = 0;
+    std::string text;
 
     if (entryInt(dict, "eDataKind_Gold", n)) {
         eng::log("mylog_recevGoldData : %d", n);
@@ -620,22 +660,39 @@ void hDataManager::mergeCloudCopy(const eng::PlistDict& dict) {
         if (entryHolding(dict, "eDataKind_PlayCard_Count", n)) data->SetPlayCardCount(n);
     }
 
+    // The guards, only ever moved later and never past now: a day paid or a
+    // spin made on another device counts here too, but another device's clock
+    // running ahead blocks no more than today's reward and one cool-down.
+    if (entry(dict, kRewardDayKey, text)) {
+        int y, m, d;
+        splitDate(text, y, m, d);
+        takeLaterRewardDay(y, m, d, true);
+    }
+    std::time_t stop = 0;
+    if (entry(dict, kSpinStopKey, text) && epochOf(text, stop)) {
+        const std::time_t now = eng::Clock::current().now();
+        if (stop > now) stop = now;
+        SpinTimeLoad();
+        if (stop > SpinStopTime) storeSpinStop(stop);
+    }
+
     // The merged values are saved at once, not left to some later save.
     GameDataSave(eDataKind_All, 0, false);
 }
 
 // --- the prize wheel's clock and the recent-entry date -------------------------
 
-void hDataManager::SpinTimeSave() {
-    const eng::Clock& clock = eng::Clock::current();
-    SpinStopTime = clock.now();
-    std::tm now = clock.localTime(SpinStopTime);
-    SpinUseYear = now.tm_year + 1900;
-    SpinUseMonth = now.tm_mon + 1;
-    SpinUseDay = now.tm_mday;
-    SpinUseHour = now.tm_hour;
-    SpinUseMin = now.tm_min;
-    SpinUseSec = now.tm_sec;
+void hDataManager::SpinTimeSave() { storeSpinStop(eng::Clock::current().now()); }
+
+void hDataManager::storeSpinStop(std::time_t stop) {
+    SpinStopTime = stop;
+    std::tm at = eng::Clock::current().localTime(stop);
+    SpinUseYear = at.tm_year + 1900;
+    SpinUseMonth = at.tm_mon + 1;
+    SpinUseDay = at.tm_mday;
+    SpinUseHour = at.tm_hour;
+    SpinUseMin = at.tm_min;
+    SpinUseSec = at.tm_sec;
     eng::Settings& settings = eng::Settings::instance();
     settings.setInt("eDataKind_SpinYear", SpinUseYear);
     settings.setInt("eDataKind_SpinMonth", SpinUseMonth);
@@ -643,11 +700,22 @@ void hDataManager::SpinTimeSave() {
     settings.setInt("eDataKind_SpinHour", SpinUseHour);
     settings.setInt("eDataKind_SpinMin", SpinUseMin);
     settings.setInt("eDataKind_SpinSec", SpinUseSec);
-    settings.setString(kSpinTimeKey, std::to_string(static_cast<long long>(SpinStopTime)));
+    const std::string text = std::to_string(static_cast<long long>(stop));
+    settings.setString(kSpinTimeKey, text);
     settings.flush();
+    // The saved game's copy rides the next save: the spin's start makes its
+    // full save with the prize right after this.
+    file_[kSpinStopKey] = eng::PlistValue(text);
 }
 
 void hDataManager::SpinTimeLoad() {
+    const std::time_t stop = storedSpinStop();
+    // The saved game held a later stop than the settings store: the store
+    // missed the write that followed the spin's save. Both hold it again.
+    if (stop > SpinStopTime) storeSpinStop(stop);
+}
+
+std::time_t hDataManager::storedSpinStop() {
     eng::Settings& settings = eng::Settings::instance();
     SpinUseYear = settings.getInt("eDataKind_SpinYear", 0);
     SpinUseMonth = settings.getInt("eDataKind_SpinMonth", 0);
@@ -657,21 +725,37 @@ void hDataManager::SpinTimeLoad() {
     SpinUseSec = settings.getInt("eDataKind_SpinSec", 0);
     SpinStopTime = 0;
     const std::string text = settings.getString(kSpinTimeKey);
-    if (!text.empty()) {
-        char* end = nullptr;
-        errno = 0;
-        const long long t = std::strtoll(text.c_str(), &end, 10);
-        if (errno == 0 && end && *end == '\0' && t > 0) {
-            SpinStopTime = static_cast<std::time_t>(t);
-            return;
-        }
-        eng::log("settings: wheel stop time \"%s\" damaged, the calendar keys are read", text.c_str());
+    if (!epochOf(text, SpinStopTime)) {
+        if (!text.empty())
+            eng::log("settings: wheel stop time \"%s\" damaged, the calendar keys are read", text.c_str());
+        // A stop stored before the time in seconds was kept: from its
+        // calendar fields. All zeros: the wheel never stopped.
+        if (SpinUseYear > 0 && SpinUseMonth >= 1 && SpinUseMonth <= 12 && SpinUseDay >= 1 && SpinUseDay <= 31)
+            SpinStopTime = epochOfLocal(eng::Clock::current(), SpinUseYear, SpinUseMonth, SpinUseDay,
+                                        SpinUseHour, SpinUseMin, SpinUseSec);
     }
-    // A stop stored before the time in seconds was kept: from its calendar
-    // fields. All zeros: the wheel never stopped.
-    if (SpinUseYear > 0 && SpinUseMonth >= 1 && SpinUseMonth <= 12 && SpinUseDay >= 1 && SpinUseDay <= 31)
-        SpinStopTime = epochOfLocal(eng::Clock::current(), SpinUseYear, SpinUseMonth, SpinUseDay, SpinUseHour,
-                                    SpinUseMin, SpinUseSec);
+    // The saved game's copy (a saved game from before it was kept has none).
+    std::time_t mirrored = 0;
+    std::string saved;
+    if (entry(file_, kSpinStopKey, saved) && !epochOf(saved, mirrored))
+        eng::log("saved game: wheel stop time \"%s\" damaged, ignored", saved.c_str());
+    return mirrored > SpinStopTime ? mirrored : SpinStopTime;
+}
+
+void hDataManager::takeLaterRewardDay(int year, int month, int day, bool notPastToday) {
+    if (notPastToday) {
+        const std::tm today = eng::localNow();
+        if (dayOrder(year, month, day) > dayOrder(today.tm_year, today.tm_mon, today.tm_mday)) {
+            year = today.tm_year;
+            month = today.tm_mon;
+            day = today.tm_mday;
+        }
+    }
+    if (dayOrder(year, month, day) <= dayOrder(GetRecentEnterYear(), GetRecentEnterMonth(), GetRecentEnterDay()))
+        return;
+    SetRecentEnterYear(year);
+    SetRecentEnterMonth(month);
+    SetRecentEnterDay(day);
 }
 
 int hDataManager::GetRecentEnterYear() const {

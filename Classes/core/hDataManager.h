@@ -112,6 +112,14 @@ public:
     // it the local calendar fields of the same moment (the getters above).
     // SpinTimeSave stores now; SpinTimeLoad reads the store (a store without
     // the seconds key falls back to the calendar fields).
+    // The saved game keeps a copy of the stop under the same key, and one of
+    // the date of the last daily reward paid under "eDataKind_RecentEnter",
+    // each made durable by the same full save as its payment: the settings
+    // store is another file, written after it. Loading takes the later of the
+    // two copies of each (a later date: paid; a later stop: spun), so a
+    // process that ends between the two writes neither pays twice nor keeps
+    // a guard without its payment. A cloud copy moves each only later, and
+    // never past now.
     void SpinTimeSave();
     void SpinTimeLoad();
     // The last stop, seconds since 1970; 0 when the wheel never stopped.
@@ -182,6 +190,9 @@ private:
     void onWritten(std::uint64_t seq, bool ok);
     void requestOwedUpload();
     void mergeCloudCopy(const eng::PlistDict& dict);
+    void storeSpinStop(std::time_t stop);
+    std::time_t storedSpinStop();
+    void takeLaterRewardDay(int year, int month, int day, bool notPastToday);
 
     int SpinUseYear = 0;
     int SpinUseMonth = 0;

@@ -89,7 +89,8 @@ TEST(SaveKill, EveryFileAKilledSaverLeavesIsWholeOldOrNew) {
         });
         const Entries file = game.plistFileOnDisk("bingoData.plist");
         const int gold = file.count("eDataKind_Gold") ? std::stoi(file.at("eDataKind_Gold")) : -1;
-        if (file.size() != 21 || file.at("eDataKind_Ticket") != file.at("eDataKind_Gold") ||
+        const std::size_t fullSaveKeys = 22;
+        if (file.size() != fullSaveKeys || file.at("eDataKind_Ticket") != file.at("eDataKind_Gold") ||
             file.at("eDataKind_Exp") != file.at("eDataKind_Gold")) {
             if (torn++ < 3) {
                 ADD_FAILURE() << "round " << round << ": " << file.size() << " keys\n" << game.readFile("bingoData.plist");

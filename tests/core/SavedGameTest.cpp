@@ -22,8 +22,10 @@ using Entries = std::map<std::string, std::string>;
 
 const char* const kUploadMethod = "doSavedGame_Save";
 
-// The 21 keys a full save writes (MaxGold is not one of them).
+// The 22 keys a full save writes (MaxGold is not one of them), the saved
+// game's copy of the last reward day among them.
 const std::vector<std::string> kAllKeys = {
+    "eDataKind_RecentEnter",
     "eDataKind_SpinItemKind", "eDataKind_SpinState", "eDataKind_Exp", "eDataKind_Gold",
     "eDataKind_Ticket", "eDataKind_Chip", "eDataKind_Bbobgi", "eDataKind_RandomMaching",
     "eDataKind_RandomMachingDouble", "eDataKind_SuccessBingoItem", "eDataKind_Name",
@@ -265,6 +267,7 @@ TEST_F(SavedGame, FullSaveWritesEveryLiveValueAndTheSoundSetting) {
                                     {"eDataKind_TotalPlayCount_multi", "12"}, {"eDataKind_WinCount_multi", "13"},
                                     {"eDataKind_PlayCard_Count", "14"}, {"eDataKind_IsAgree", "1"},
                                     {"eDataKind_UseItemCount", "15"}, {"eDataKind_MultiTotalGetGold", "16"},
+                                    {"eDataKind_RecentEnter", "123.0.0"},
                                 }));
     EXPECT_FALSE(game.settings().getBool("eDataKind_IsSound", true));
     EXPECT_EQ(game.settings().getInt("eDataKind_RecentYear", 0), 123);
@@ -557,6 +560,39 @@ TEST_F(SavedGame, UnreadableFileIsKeptAsideAndTheNextSaveWritesTheWholeGame) {
     EXPECT_EQ(game.savedGame()["eDataKind_Ticket"], "3");
 }
 
+TEST_F(SavedGame, EachPaymentGuardLoadsAsTheLaterOfItsTwoCopies) {
+    // The settings store paid 2024-03-04 and stopped the wheel at S; the
+    // saved game's copy is missing (an old saved game), later or earlier.
+    const std::time_t s = game.clock().now() - 600;
+    struct Case {
+        const char* fileDay;    // null: the saved game has no copy
+        int day;
+        const char* fileStop;   // seconds after S, or null
+        std::time_t stop;
+    };
+    for (const Case& c : {Case{nullptr, 4, nullptr, s}, Case{"124.2.5", 5, "100", s + 100},
+                          Case{"124.2.3", 4, "-100", s}, Case{"124.1.30", 4, "x", s}}) {
+        Entries file = {{"eDataKind_Ticket", "77"}};
+        if (c.fileDay) file["eDataKind_RecentEnter"] = c.fileDay;
+        if (c.fileStop)
+            file["eDataKind_SpinTime"] =
+                std::string(c.fileStop) == "x" ? "x" : std::to_string(s + std::stoll(c.fileStop));
+        game.writePlistFile("bingoData.plist", file);
+        game.settings().setInt("eDataKind_RecentYear", 124);
+        game.settings().setInt("eDataKind_RecentMonth", 2);
+        game.settings().setInt("eDataKind_RecentDay", 4);
+        game.settings().setString("eDataKind_SpinTime", std::to_string(s));
+        restart();
+        const std::string what = c.fileDay ? c.fileDay : "no copy";
+        EXPECT_EQ(data()->GetTicket(), 77) << what;
+        EXPECT_EQ(saved()->GetRecentEnterDay(), c.day) << what;
+        EXPECT_EQ(data()->GetRecentEnterDay(), c.day) << what;
+        saved()->SpinTimeLoad();
+        EXPECT_EQ(saved()->GetSpinStopTime(), c.stop) << what;
+        EXPECT_EQ(game.settings().getString("eDataKind_SpinTime"), std::to_string(c.stop)) << what;
+    }
+}
+
 // --- the cloud copy ---------------------------------------------------------------
 
 class CloudMerge : public SavedGame {
@@ -634,6 +670,41 @@ TEST_F(CloudMerge, StatisticsTravelTogetherOnlyWithAPlayCountAtLeastAsHigh) {
     EXPECT_EQ(d->GetTotalPlayCount_multi(), 42);
     EXPECT_EQ(d->GetWinCount_multi(), 1);  // taken without comparison
     EXPECT_EQ(d->GetPlayCardCount(), 44);
+}
+
+TEST_F(CloudMerge, TheRewardDayAndTheWheelStopOnlyMoveLaterAndNeverPastNow) {
+    // Paid on 2024-03-01, stopped an hour ago; now is 2024-03-05 10:00.
+    const std::time_t now = game.clock().now();
+    saved()->SetRecentEnterYear(124);
+    saved()->SetRecentEnterMonth(2);
+    saved()->SetRecentEnterDay(1);
+    game.clock().set(now - 3600);
+    saved()->SpinTimeSave();
+    game.clock().set(now);
+    auto at = [now](long long offset) { return std::to_string(now + offset); };
+    struct Case {
+        Entries cloud;
+        int month, day;    // the reward day then held (2024, month 0 to 11)
+        long long stop;    // the stop then held, seconds from now
+    };
+    const Case cases[] = {
+        {{{"eDataKind_Gold", "1"}}, 2, 1, -3600},                                                      // no copies
+        {{{"eDataKind_RecentEnter", "124.1.28"}, {"eDataKind_SpinTime", at(-7200)}}, 2, 1, -3600},  // earlier
+        {{{"eDataKind_RecentEnter", "x"}, {"eDataKind_SpinTime", "soon"}}, 2, 1, -3600},              // damaged
+        {{{"eDataKind_RecentEnter", "124.2.3"}, {"eDataKind_SpinTime", at(-60)}}, 2, 3, -60},        // later
+        {{{"eDataKind_RecentEnter", "125.0.1"}, {"eDataKind_SpinTime", at(86400)}}, 2, 5, 0},        // ahead of now
+    };
+    for (const Case& c : cases) {
+        merge(c.cloud);
+        const std::string day = "124." + std::to_string(c.month) + "." + std::to_string(c.day);
+        Entries file = game.savedGame();
+        EXPECT_EQ(file["eDataKind_RecentEnter"], day);
+        EXPECT_EQ(file["eDataKind_SpinTime"], at(c.stop)) << day;
+        EXPECT_EQ(game.settings().getInt("eDataKind_RecentYear"), 124) << day;
+        EXPECT_EQ(game.settings().getInt("eDataKind_RecentMonth"), c.month) << day;
+        EXPECT_EQ(game.settings().getInt("eDataKind_RecentDay"), c.day) << day;
+        EXPECT_EQ(game.settings().getString("eDataKind_SpinTime"), at(c.stop)) << day;
+    }
 }
 
 TEST_F(CloudMerge, IgnoresItsOwnAgreementCountersAndMaxGoldAndIsSavedLocallyAtOnce) {

@@ -74,6 +74,19 @@ protected:
         ASSERT_TRUE(game.runningIs<MainMenuScene>());
     }
 
+    // The settings store's file as it stands after this frame's write.
+    std::string SettingsFile() {
+        game.step(1);
+        return game.readFile(eng::Settings::kFileName);
+    }
+    // The process ends between the saved game's write and the settings
+    // store's: the saved game holds everything, the store is `oldSettings`.
+    void RestartWithSettings(const std::string& oldSettings) {
+        game.restart();
+        game.writeFile(eng::Settings::kFileName, oldSettings);
+        game.settings().reload();
+    }
+
     MainMenuScene* Menu() const { return game.layer<MainMenuScene>(); }
     eng::MenuItem* Button(int id) const { return FindItem(Menu(), id); }
 

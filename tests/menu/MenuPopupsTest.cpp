@@ -198,6 +198,34 @@ TEST_F(MenuTest, ADailyRewardTakenAwayUnpaidComesAgainAndPaysOnce) {
     EXPECT_EQ(data()->GetTicket(), tickets + 10);
 }
 
+TEST_F(MenuTest, AKillBeforeTheSettingsWriteNeitherRepaysNorLosesTheDailyReward) {
+    LaunchToMenu();
+    ASSERT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
+    const std::string unpaidSettings = SettingsFile();
+    const int tickets = data()->GetTicket(), exp = data()->GetExp();
+    TakeDaily();
+    ASSERT_EQ(data()->GetTicket(), tickets + 10);
+
+    // Only the saved game reached the disk: it knows the day is paid.
+    RestartWithSettings(unpaidSettings);
+    ASSERT_EQ(game.settings().getInt("eDataKind_RecentDay"), 0);
+    LaunchToMenu();
+    EXPECT_EQ(ChildOf<EverydayPopup>(Menu()), nullptr);
+    EXPECT_EQ(data()->GetTicket(), tickets + 10);
+    EXPECT_EQ(data()->GetExp(), exp);
+    EXPECT_EQ(game.settings().getInt("eDataKind_RecentDay"), 5);   // the store holds it again
+
+    // A clock set back finds the paid day kept; the next day pays once more.
+    game.clock().set(game.clock().at(2024, 3, 4, 12, 0));
+    Revisit();
+    EXPECT_EQ(ChildOf<EverydayPopup>(Menu()), nullptr);
+    EXPECT_EQ(game.settings().getInt("eDataKind_RecentDay"), 5);
+    game.clock().set(game.clock().at(2024, 3, 6, 9, 0));
+    Revisit();
+    TakeDaily();
+    EXPECT_EQ(data()->GetTicket(), tickets + 20);
+}
+
 TEST_F(MenuTest, PackageOfferBuysOnceShowsThePriceAndClicksOnEveryBackPress) {
     LaunchToQuietMenu();
     hNetworkMessage::GetData()->inappPrice[kPackageProduct] = "$4.99";

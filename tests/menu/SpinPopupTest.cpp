@@ -292,6 +292,29 @@ TEST_F(Wheel, AKillMidSpinCreditsThePrizeOnceAndBuysNoSpin) {
     EXPECT_EQ(Holdings(), after);
 }
 
+TEST_F(Wheel, AKillBeforeTheSettingsWriteKeepsThePrizeAndTheCoolDown) {
+    LaunchToQuietMenu();
+    const std::string readySettings = SettingsFile();
+    SpinPopup* spin = Open();
+    ASSERT_NE(spin, nullptr);
+    Tap(Item(spin, SpinPopup::kStart));
+    game.advance(1.0);
+    const int after = Holdings();
+
+    // Only the saved game reached the disk: its copy of the stop counts.
+    RestartWithSettings(readySettings);
+    ASSERT_EQ(game.settings().getString(hDataManager::kSpinTimeKey), "");
+    game.clock().advance(300);
+    LaunchToQuietMenu();
+    EXPECT_EQ(Holdings(), after);
+    EXPECT_EQ(saved()->GetSpinState(), eSpinState_Cooling);
+    EXPECT_EQ(Menu()->GetSpinTimeLabel()->getString(), "15:00");
+    EXPECT_NE(game.settings().getString(hDataManager::kSpinTimeKey), "");   // the store holds it again
+    spin = Open();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_FALSE(Item(spin, SpinPopup::kStart)->isVisible());
+}
+
 TEST_F(Wheel, AtTheHaltTheWheelShowsTheWholeCoolDownWhicheverUpdateComesFirst) {
     LaunchToQuietMenu();
     SpinPopup* spin = Open();
