@@ -38,6 +38,12 @@ Sprite* Sprite::createBlank(const Size& size, const Color3B& color) {
     return s;
 }
 
+Sprite* Sprite::createStandIn(const std::string& missingFile, const Size& size, const Color3B& color) {
+    Sprite* s = createBlank(size, color);
+    s->standInFor_ = missingFile.empty() ? std::string("?") : missingFile;
+    return s;
+}
+
 bool Sprite::init() { return true; }
 
 bool Sprite::initWithFile(const std::string& file) { return setTexture(file); }
@@ -53,6 +59,7 @@ bool Sprite::setTexture(const std::string& file) {
     if (!t) return false;
     texture_ = t;
     file_ = file;
+    standInFor_.clear();
     setTextureRect(Rect(0, 0, float(t->getPixelWidth()), float(t->getPixelHeight())));
     return true;
 }
@@ -60,6 +67,7 @@ bool Sprite::setTexture(const std::string& file) {
 void Sprite::setTexture(Texture* t) {
     texture_ = t;
     file_ = t ? t->getName() : std::string();
+    if (t) standInFor_.clear();
     if (t) setTextureRect(Rect(0, 0, float(t->getPixelWidth()), float(t->getPixelHeight())));
 }
 

@@ -11,6 +11,10 @@
 //   the whole image (content size follows). Returns false and keeps the old
 //   image when the new file cannot be loaded.
 // - setTextureRect changes the rectangle; content size follows it.
+// - Sprite::createStandIn(file, size, colour): the blank sprite that takes the
+//   place of a picture that could not be loaded; it remembers the file
+//   (getStandInFor) so a window shows what is missing instead of nothing.
+//   Loading a picture into it (setTexture) makes it an ordinary sprite.
 // Anchor (0.5, 0.5). No cascading of opacity or colour to children.
 #include "engine/Node.h"
 #include "engine/Texture.h"
@@ -23,6 +27,8 @@ public:
     static Sprite* create(const std::string& file);
     static Sprite* create(const std::string& file, const Rect& rectInPixels);
     static Sprite* createBlank(const Size& size, const Color3B& color = Color3B::WHITE);
+    static Sprite* createStandIn(const std::string& missingFile, const Size& size,
+                                 const Color3B& color = Color3B::WHITE);
 
     bool init() override;
     bool initWithFile(const std::string& file);
@@ -42,6 +48,9 @@ public:
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
 
+    bool isStandIn() const { return !standInFor_.empty(); }
+    const std::string& getStandInFor() const { return standInFor_; }
+
     void draw(Renderer& renderer, const Affine& world) const override;
 
 protected:
@@ -50,6 +59,7 @@ protected:
 private:
     RefPtr<Texture> texture_;
     std::string file_;   // as requested
+    std::string standInFor_;
     Rect textureRect_;
     bool flippedX_ = false, flippedY_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Plist.h"
 #include "engine/TaskQueue.h"
+#include "host/MatchOpponent.h"
 
 namespace bingo_host {
 
@@ -21,6 +22,7 @@ hNetworkMessage* Bridge() { return hNetworkMessage::GetData(); }
 JavaStandIn::JavaStandIn() : JavaStandIn(Options()) {}
 
 JavaStandIn::JavaStandIn(const Options& options) : options_(options), alive_(std::make_shared<bool>(true)) {
+    if (options_.playMatches) opponent_.reset(new MatchOpponent());
     if (!eng::Java::recording()) eng::Java::setBackend(nullptr);
     install();
 }
@@ -56,6 +58,7 @@ void JavaStandIn::answer(std::function<void()> reply) {
 }
 
 void JavaStandIn::onJniMessage(const eng::JavaCall& call) {
+    if (opponent_) opponent_->OnMessage(call.intArg(0), call.intArg(1));
     if (call.intArg(0) != JNI_PURCHASE || !options_.completePurchases) return;
     const int product = call.intArg(1);
     answer([product]() { Bridge()->ReceiveIntMessage(JNI_INT_PURCHASE_DONE, product, 0, 0); });

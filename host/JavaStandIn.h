@@ -14,10 +14,15 @@
 // store and cloud services answer after their own round trip; with
 // Options::answerAtOnce they come inside the call.
 //
+// With Options::playMatches it also plays the other phone of an online match
+// (MatchOpponent.h): a quick match finds a computer opponent who answers the
+// match messages as another player's phone would.
+//
 // It also reports, when asked, what the Java part reports on its own: the
 // language, sign-in, the cloud service's readiness, the store's price list,
 // byte messages ("d", "g", "s"), rewarded gold, and so on.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,12 +30,15 @@
 
 namespace bingo_host {
 
+class MatchOpponent;
+
 class JavaStandIn {
 public:
     struct Options {
         bool completePurchases = true;   // false: the player cancels every purchase (no answer)
         bool answerAtOnce = false;       // answer inside the call instead of on a later frame
         bool finishUploads = true;       // false: an upload never ends (the save lock stays held)
+        bool playMatches = false;        // a computer opponent answers quick matches
     };
 
     // Installs the stand-in on the recording backend (installing a fresh one
@@ -73,6 +81,8 @@ public:
     std::vector<int> valuesOf(int code) const;
     int uploads() const { return uploads_; }
     int downloads() const { return downloads_; }
+    // The computer opponent (null without Options::playMatches).
+    MatchOpponent* opponent() const { return opponent_.get(); }
 
 private:
     void install();
@@ -88,6 +98,7 @@ private:
     // Answers queued for a later frame check this before they run, so a
     // stand-in gone meanwhile answers nothing.
     std::shared_ptr<bool> alive_;
+    std::unique_ptr<MatchOpponent> opponent_;
 };
 
 }  // namespace bingo_host

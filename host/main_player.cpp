@@ -1,10 +1,16 @@
-// bingo_player: the game played headless in the terminal.
+// bingo_player: the game played headless in the terminal, or in a window.
 //
 // The library runs as on a phone, with the Java stand-in in the place of the
 // app's Java part: the intro, the main menu, the loading screen and then the
 // single-player game, played by a robot that taps the screen like a person
 // (host/RobotPlayer.h). Every ball, daub, bingo, caller step, power item,
 // continue and result is printed as it happens, and a summary at the end.
+//
+// With --window (a build with SDL2) the game is drawn in a window and a
+// person plays it with the mouse (Escape or Backspace is the back key), or
+// the robot plays it there (--robot); --screenshot writes the window to PNG
+// files and ends the run (host/window/WindowPlayer.h). In the window the
+// Java stand-in also plays the other phone of online matches.
 //
 // Each run starts as a new player (a fresh writable directory, removed at
 // the end). The same --seed plays the same games.
@@ -38,6 +44,9 @@
 #include "host/JavaStandIn.h"
 #include "host/RobotPlayer.h"
 #include "services/GdprManager.h"
+#ifdef BINGO_HAVE_SDL
+#include "host/window/WindowPlayer.h"
+#endif
 
 #ifndef BINGO_SOURCE_DIR
 #error "BINGO_SOURCE_DIR must name the source tree"
@@ -61,6 +70,11 @@ struct Args {
     bool fast = false;
     bool verbose = false;
     std::string assets = std::string(BINGO_SOURCE_DIR) + "/assets/";
+    bool window = false;
+    bool robot = false;        // in the window; headless the robot always plays
+    int width = 450, height = 800;
+    std::string font;
+    std::vector<std::pair<std::string, std::string>> shots;   // (file, moment)
 };
 
 void Usage(FILE* out) {
@@ -76,6 +90,17 @@ void Usage(FILE* out) {
                  "  --fast       do not wait on the wall clock (default: real time, a ball every 4 s)\n"
                  "  --verbose    also print the engine's log\n"
                  "  --assets DIR the game's assets (default: the source tree's assets/)\n"
+                 "  --window     draw the game in a window and play it with the mouse\n"
+                 "               (Escape or Backspace: the back key; closing it ends the game)\n"
+                 "  --headless   no window (the default of this program)\n"
+                 "  --robot      in the window, the robot plays\n"
+                 "  --size WxH   the window's size in pixels (default 450x800)\n"
+                 "  --screenshot FILE --at WHEN\n"
+                 "               write the window to FILE (PNG) at WHEN, then end the run; WHEN is\n"
+                 "               seconds of play, SCREEN+SECONDS (intro, hub, lobby, loading, game,\n"
+                 "               result, shop, prize, profile, match, matchresult) or click+SECONDS;\n"
+                 "               repeatable; time is then virtual, 1/60 s per frame drawn\n"
+                 "  --font FILE  the labels' TrueType font\n"
                  "  --help       this text\n");
 }
 
@@ -122,6 +147,41 @@ int Parse(int argc, char** argv, Args& args) {
             args.fast = true;
         } else if (a == "--verbose") {
             args.verbose = true;
+        } else if (a == "--window") {
+            args.window = true;
+        } else if (a == "--headless") {
+            args.window = false;
+        } else if (a == "--robot") {
+            args.robot = true;
+        } else if (a == "--size") {
+            int w = 0, h = 0;
+            char tail = 0;
+            if (i + 1 >= argc || std::sscanf(argv[i + 1], "%dx%d%c", &w, &h, &tail) != 2 || w < 90 || h < 160 ||
+                w > 8000 || h > 8000) {
+                std::fprintf(stderr, "bingo_player: --size needs WIDTHxHEIGHT, e.g. 450x800\n");
+                return 1;
+            }
+            ++i;
+            args.width = w;
+            args.height = h;
+        } else if (a == "--font") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "bingo_player: --font needs a file\n");
+                return 1;
+            }
+            args.font = argv[++i];
+        } else if (a == "--screenshot") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "bingo_player: --screenshot needs a file\n");
+                return 1;
+            }
+            args.shots.emplace_back(argv[++i], "");
+        } else if (a == "--at") {
+            if (i + 1 >= argc || args.shots.empty() || !args.shots.back().second.empty()) {
+                std::fprintf(stderr, "bingo_player: --at follows a --screenshot FILE\n");
+                return 1;
+            }
+            args.shots.back().second = argv[++i];
         } else if (a == "--assets") {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "bingo_player: --assets needs a directory\n");
@@ -134,6 +194,23 @@ int Parse(int argc, char** argv, Args& args) {
             return 1;
         }
     }
+    for (const auto& shot : args.shots) {
+        if (shot.second.empty()) {
+            std::fprintf(stderr, "bingo_player: --screenshot %s needs --at WHEN\n", shot.first.c_str());
+            return 1;
+        }
+    }
+    if (!args.shots.empty() && !args.window) {
+        std::fprintf(stderr, "bingo_player: --screenshot needs --window\n");
+        return 1;
+    }
+#ifndef BINGO_HAVE_SDL
+    if (args.window) {
+        std::fprintf(stderr, "bingo_player: built without SDL2: no window (install libsdl2-dev, libsdl2-image-dev, "
+                             "libsdl2-ttf-dev and build again)\n");
+        return 1;
+    }
+#endif
     if (args.autoCards > args.cards) {
         std::fprintf(stderr, "bingo_player: --auto %d is more than --cards %d\n", args.autoCards, args.cards);
         return 1;
@@ -376,10 +453,41 @@ int main(int argc, char** argv) {
     double virtualSeconds = 0;
     bool timedOut = false;
     {
+        const bool virtualTime = args.fast || !args.shots.empty();
         eng::Host::Options hostOptions;
-        hostOptions.realTime = !args.fast;
+        hostOptions.realTime = !virtualTime;
         eng::Host host(hostOptions);
-        bingo_host::JavaStandIn javaPart;
+        bingo_host::JavaStandIn::Options javaOptions;
+        javaOptions.playMatches = args.window;
+        bingo_host::JavaStandIn javaPart(javaOptions);
+
+#ifdef BINGO_HAVE_SDL
+        std::unique_ptr<bingo_host::WindowPlayer> window;
+        if (args.window) {
+            bingo_host::WindowPlayer::Options windowOptions;
+            windowOptions.width = args.width;
+            windowOptions.height = args.height;
+            windowOptions.virtualTime = virtualTime;
+            windowOptions.fontFile = args.font;
+            for (const auto& shot : args.shots) {
+                bingo_host::WindowPlayer::Shot s;
+                s.file = shot.first;
+                if (!bingo_host::WindowPlayer::Moment::Parse(shot.second, s.at)) {
+                    std::fprintf(stderr, "bingo_player: --at %s: seconds, SCREEN+SECONDS or click+SECONDS\n",
+                                 shot.second.c_str());
+                    return 2;
+                }
+                windowOptions.shots.push_back(s);
+            }
+            window.reset(new bingo_host::WindowPlayer(windowOptions));
+            if (!window->Open()) {
+                std::fprintf(stderr, "bingo_player: no window could be opened (no display?); try --headless\n");
+                std::error_code ignored;
+                std::filesystem::remove_all(dir, ignored);
+                return 1;
+            }
+        }
+#endif
 
         BingoApplication::registerWithEngine();
         if (!host.launch()) {
@@ -403,12 +511,19 @@ int main(int argc, char** argv) {
             robot.onSay = [&printer](const std::string& line) { printer.Say(line); };
             std::signal(SIGINT, OnSignal);
             std::signal(SIGTERM, OnSignal);
-            while (!robot.finished() && !g_stop) robot.step();
+#ifdef BINGO_HAVE_SDL
+            if (window) {
+                if (!window->Run(host, args.robot ? &robot : nullptr, [] { return g_stop != 0; })) status = 1;
+            } else
+#endif
+            {
+                while (!robot.finished() && !g_stop) robot.step();
+            }
             std::signal(SIGINT, SIG_DFL);
             std::signal(SIGTERM, SIG_DFL);
             if (g_stop) std::printf("\nstopped\n");
 
-            timedOut = robot.timedOut();
+            timedOut = robot.timedOut() && (!args.window || args.robot);
             robotStats = robot.stats();
             goldAfter = data->GetGold();
             ticketsAfter = data->GetTicket();

@@ -26,7 +26,7 @@ namespace {
 eng::Sprite* picture(const std::string& file, const eng::Size& fallback) {
     if (eng::Sprite* sprite = eng::Sprite::create(file)) return sprite;
     eng::log("LoadingScene: picture %s missing, blank stand-in used", file.c_str());
-    eng::Sprite* blank = eng::Sprite::createBlank(fallback, eng::Color3B::WHITE);
+    eng::Sprite* blank = eng::Sprite::createStandIn(file, fallback, eng::Color3B::WHITE);
     blank->setOpacity(0);
     return blank;
 }

@@ -87,8 +87,7 @@ Sprite* Picture(const std::string& file) { return Sprite::create(file); }
 Sprite* Holder(const std::string& file, const Size& fallback) {
     if (Sprite* s = Sprite::create(file)) return s;
     eng::log("InGame: %s missing, using an empty holder", file.c_str());
-    Sprite* s = Sprite::create();
-    s->setTextureRect(eng::Rect(0, 0, fallback.width, fallback.height));
+    Sprite* s = Sprite::createStandIn(file, fallback);
     s->setOpacity(0);
     return s;
 }

@@ -15,7 +15,7 @@ namespace popupkit {
 eng::Sprite* Picture(const std::string& file, const eng::Size& fallback, const eng::Color3B& standIn) {
     if (eng::Sprite* sprite = eng::Sprite::create(file)) return sprite;
     eng::log("popup: picture %s missing, blank stand-in used", file.c_str());
-    return eng::Sprite::createBlank(fallback, standIn);
+    return eng::Sprite::createStandIn(file, fallback, standIn);
 }
 
 eng::MenuItemSprite* Button(const std::string& file, int id, const std::string& name,

@@ -72,7 +72,7 @@ Sprite* Picture(const std::string& file) { return file.empty() ? nullptr : Sprit
 Sprite* Holder(const std::string& file, const Size& fallback) {
     if (Sprite* s = Sprite::create(file)) return s;
     eng::log("MultiInGame: %s missing, using an empty holder", file.c_str());
-    Sprite* s = Sprite::createBlank(fallback);
+    Sprite* s = Sprite::createStandIn(file, fallback);
     s->setOpacity(0);
     return s;
 }

@@ -134,7 +134,7 @@ void SingleGameLobby::UISet() {
         eng::Sprite* digit = eng::Sprite::create(DigitFile(0));
         if (!digit) {
             eng::log("SingleGameLobby: picture %s missing, blank stand-in used", DigitFile(0).c_str());
-            digit = eng::Sprite::createBlank(eng::Size(kDigitWidth, kDigitHeight));
+            digit = eng::Sprite::createStandIn(DigitFile(0), eng::Size(kDigitWidth, kDigitHeight));
         }
         char name[16];
         std::snprintf(name, sizeof name, "reel%d", slot);

@@ -18,7 +18,7 @@ namespace {
 eng::Sprite* picture(const std::string& file, const eng::Size& fallback, const eng::Color3B& colour) {
     if (eng::Sprite* sprite = eng::Sprite::create(file)) return sprite;
     eng::log("AgreeScene: %s missing, drawn plain", file.c_str());
-    return eng::Sprite::createBlank(fallback, colour);
+    return eng::Sprite::createStandIn(file, fallback, colour);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ const char* const kPollName = "FirstGDPRScene::LoadingCheckSchedule";
 eng::Sprite* picture(const std::string& file, const eng::Size& fallback) {
     if (eng::Sprite* sprite = eng::Sprite::create(file)) return sprite;
     eng::log("FirstGDPRScene: %s missing, drawn plain", file.c_str());
-    return eng::Sprite::createBlank(fallback, eng::Color3B(200, 200, 200));
+    return eng::Sprite::createStandIn(file, fallback, eng::Color3B(200, 200, 200));
 }
 
 }  // namespace

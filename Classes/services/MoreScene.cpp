@@ -26,7 +26,7 @@ eng::Sprite* picture(const std::string& file, const eng::Size& fallback) {
         if (eng::Sprite* sprite = eng::Sprite::create(file)) return sprite;
     }
     eng::log("MoreScene: picture \"%s\" does not load, drawn plain", file.c_str());
-    return eng::Sprite::createBlank(fallback, eng::Color3B(90, 90, 90));
+    return eng::Sprite::createStandIn(file, fallback, eng::Color3B(90, 90, 90));
 }
 
 eng::MenuItemSprite* button(const std::string& file, const eng::Size& fallback, eng::MenuCallback callback) {

@@ -94,7 +94,7 @@ const BallPath kPaths[11] = {
 
 eng::Sprite* Picture(const std::string& file, const eng::Size& fallback) {
     if (eng::Sprite* s = eng::Sprite::create(file)) return s;
-    return eng::Sprite::createBlank(fallback);
+    return eng::Sprite::createStandIn(file, fallback);
 }
 
 eng::Vec2 Of(const eng::Node* parent, float fx, float fy) {

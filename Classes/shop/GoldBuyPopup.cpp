@@ -22,7 +22,7 @@ const eng::Size kPanelSize(705.0f, 209.0f);   // the touch catcher's window, the
 // offer keeps its layout and buttons without its art.
 eng::Sprite* Picture(const std::string& file, const eng::Size& fallback) {
     if (eng::Sprite* s = eng::Sprite::create(file)) return s;
-    return eng::Sprite::createBlank(fallback);
+    return eng::Sprite::createStandIn(file, fallback);
 }
 
 void ClearFlagsDownFrom(int top) {

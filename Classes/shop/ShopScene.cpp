@@ -52,7 +52,7 @@ constexpr unsigned char kHelpStripOpacity = 240;
 // shop keeps its layout and buttons without its art.
 eng::Sprite* Picture(const std::string& file, const eng::Size& fallback) {
     if (eng::Sprite* s = eng::Sprite::create(file)) return s;
-    return eng::Sprite::createBlank(fallback);
+    return eng::Sprite::createStandIn(file, fallback);
 }
 
 void SetFlagsDownFrom(int top, bool value) {
