@@ -14,6 +14,12 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::open(const Options& options) {
     if (window_) return true;
+    // SDL's software renderer draws into the window's own surface; SDL would
+    // otherwise show that surface through a GL texture (a second, software
+    // rasterised, pass under Xvfb). The plain framebuffer is cheaper.
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log("window: no video: %s", SDL_GetError());
         return false;

@@ -145,10 +145,45 @@ void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& v,
 
 void SdlRenderer::fillRect(const Affine& world, const Rect& r, const Color4B& c) {
     if (c.a == 0 || r.size.width <= 0 || r.size.height <= 0) return;
+    blit(nullptr, 1, 1, world, Quad{r, 0, 0, 1, 1}, c);
+}
+
+void SdlRenderer::blit(SDL_Texture* texture, int texW, int texH, const Affine& world, const Quad& q,
+                       const Color4B& c) {
+    if (c.a == 0) return;
+    if (std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
+        const Vec2 p0 = toWindow(world, Vec2(q.node.getMinX(), q.node.getMaxY()));
+        const Vec2 p1 = toWindow(world, Vec2(q.node.getMaxX(), q.node.getMinY()));
+        SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+        if (dst.w <= 0 || dst.h <= 0) return;
+        ++drawCalls_;
+        if (!texture) {
+            SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(sdl_, &dst);
+            return;
+        }
+        // Mirrored by the transform (a negative scale) or by the coordinates (a flip).
+        const bool mirrorX = (p1.x < p0.x) != (q.u1 < q.u0);
+        const bool mirrorY = (p1.y < p0.y) != (q.v1 < q.v0);
+        const float su = std::min(q.u0, q.u1) * texW, sv = std::min(q.v0, q.v1) * texH;
+        SDL_Rect src{int(std::lround(su)), int(std::lround(sv)), int(std::lround(std::fabs(q.u1 - q.u0) * texW)),
+                     int(std::lround(std::fabs(q.v1 - q.v0) * texH))};
+        if (src.w <= 0 || src.h <= 0) return;
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0) SDL_RenderCopyF(sdl_, texture, &src, &dst);
+        else SDL_RenderCopyExF(sdl_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
     verts_.clear();
     indices_.clear();
-    addQuad(verts_, indices_, world, Quad{r, 0, 0, 1, 1}, c);
-    submit(nullptr, verts_, indices_);
+    addQuad(verts_, indices_, world, q, c);
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    submit(texture, verts_, indices_);
 }
 
 // --- pictures ------------------------------------------------------------------------
@@ -188,10 +223,7 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Affine& world) {
     float v0 = tr.getMinY() / pic->height, v1 = tr.getMaxY() / pic->height;
     if (sprite.isFlippedX()) std::swap(u0, u1);
     if (sprite.isFlippedY()) std::swap(v0, v1);
-    verts_.clear();
-    indices_.clear();
-    addQuad(verts_, indices_, world, Quad{Rect(0, 0, size.width, size.height), u0, v0, u1, v1}, c);
-    submit(pic->texture, verts_, indices_);
+    blit(pic->texture, pic->width, pic->height, world, Quad{Rect(0, 0, size.width, size.height), u0, v0, u1, v1}, c);
 }
 
 void SdlRenderer::drawColorRect(const ColorLayer& layer, const Affine& world) {
@@ -210,17 +242,14 @@ void SdlRenderer::drawDigitLabel(const DigitLabel& label, const Affine& world) {
     }
     if (c.a == 0) return;
     const float gw = float(label.getGlyphWidth()), gh = float(label.getGlyphHeight());
-    verts_.clear();
-    indices_.clear();
     const std::string& text = label.getString();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const int column = label.glyphIndex(text[i]);
         if (column < 0) continue;
         Quad q{Rect(float(i) * gw, 0, gw, gh), column * gw / pic->width, 0, (column + 1) * gw / pic->width,
                std::min(1.0f, gh / pic->height)};
-        addQuad(verts_, indices_, world, q, c);
+        blit(pic->texture, pic->width, pic->height, world, q, c);
     }
-    submit(pic->texture, verts_, indices_);
 }
 
 void SdlRenderer::drawProgress(const ProgressTimer& progress, const Affine& world) {
@@ -289,6 +318,10 @@ void SdlRenderer::drawProgress(const ProgressTimer& progress, const Affine& worl
             for (int i : {centre, previous, next}) indices_.push_back(i);
             previous = next;
         }
+    }
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
     }
     submit(texture, verts_, indices_);
 }
@@ -393,6 +426,8 @@ void SdlRenderer::drawText(const Affine& world, const std::string& utf8, float x
     // The font's cell is centred in the metric's line height.
     const float cellTop = top - (fontSize * kLineHeight - float(TTF_FontHeight(f)) / scale_) * 0.5f;
     float pen = x;
+    // Unrotated text is blitted glyph by glyph; turned text is one geometry call per atlas page.
+    const bool aligned = std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f;
     for (auto& entry : byPage_) {
         entry.second.first.clear();
         entry.second.second.clear();
@@ -408,17 +443,25 @@ void SdlRenderer::drawText(const Affine& world, const std::string& utf8, float x
             }
         }
         if (g.page >= 0) {
-            auto& batch = byPage_[g.page];
             Quad q{Rect(pen, cellTop - float(g.h) / scale_, float(g.w) / scale_, float(g.h) / scale_),
                    float(g.x) / kPageSide, float(g.y) / kPageSide, float(g.x + g.w) / kPageSide,
                    float(g.y + g.h) / kPageSide};
-            addQuad(batch.first, batch.second, world, q, c);
+            if (aligned) {
+                blit(pages_[std::size_t(g.page)].texture, kPageSide, kPageSide, world, q, c);
+            } else {
+                auto& batch = byPage_[g.page];
+                addQuad(batch.first, batch.second, world, q, c);
+            }
         }
         pen += float(g.advance) / scale_;
     }
-    for (auto& entry : byPage_)
-        if (entry.first < static_cast<int>(pages_.size()))
-            submit(pages_[std::size_t(entry.first)].texture, entry.second.first, entry.second.second);
+    for (auto& entry : byPage_) {
+        if (entry.second.first.empty() || entry.first >= static_cast<int>(pages_.size())) continue;
+        SDL_Texture* page = pages_[std::size_t(entry.first)].texture;
+        SDL_SetTextureColorMod(page, 255, 255, 255);
+        SDL_SetTextureAlphaMod(page, 255);
+        submit(page, entry.second.first, entry.second.second);
+    }
 }
 
 void SdlRenderer::drawLabel(const Label& label, const Affine& world) {
@@ -453,8 +496,20 @@ void SdlRenderer::drawStandIn(const Node& node, const std::string& missingFile, 
     if (size.width <= 0 || size.height <= 0) return;
     ++standIns_;
     const Rect box(0, 0, size.width, size.height);
-    // A stand-in the game hid (opacity 0) still shows its frame and name, on a faint ground.
-    fillRect(world, box, fill.a > 0 ? fill : Color4B(40, 40, 60, 110));
+    // A stand-in the game hid (opacity 0) still shows its frame and name, on a
+    // faint ground. A visible one is tinted by its name, so stand-ins on
+    // stand-ins stay apart.
+    const std::string name = node.getName().empty() ? baseName(missingFile) : node.getName();
+    Color4B ground(40, 40, 60, 110);
+    if (fill.a > 0) {
+        std::uint32_t h = 2166136261u;
+        for (char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+        const std::uint8_t tint[3] = {std::uint8_t(130 + h % 126), std::uint8_t(130 + (h >> 8) % 126),
+                                      std::uint8_t(130 + (h >> 16) % 126)};
+        ground = Color4B(std::uint8_t((fill.r * 3 + tint[0] * 2) / 5), std::uint8_t((fill.g * 3 + tint[1] * 2) / 5),
+                         std::uint8_t((fill.b * 3 + tint[2] * 2) / 5), fill.a);
+    }
+    fillRect(world, box, ground);
     // A frame about two window pixels thick whatever the node's scale.
     const float det = std::fabs(world.a * world.d - world.b * world.c);
     const float t = std::min(std::min(size.width, size.height) * 0.5f,
@@ -465,7 +520,6 @@ void SdlRenderer::drawStandIn(const Node& node, const std::string& missingFile, 
     fillRect(world, Rect(0, t, t, size.height - 2 * t), frame);
     fillRect(world, Rect(size.width - t, t, t, size.height - 2 * t), frame);
 
-    const std::string name = node.getName().empty() ? baseName(missingFile) : node.getName();
     if (name.empty()) return;
     float fontSize = std::min(size.height * 0.45f, 24.0f);
     const float w = textWidth(name, fontSize);
@@ -473,7 +527,7 @@ void SdlRenderer::drawStandIn(const Node& node, const std::string& missingFile, 
     if (fontSize * std::sqrt(det) * scale_ < 5.0f) return;   // too small to read
     const float textW = textWidth(name, fontSize);
     // Dark letters on a light ground, light ones on a dark or hidden ground.
-    const bool light = fill.a > 0 && (fill.r * 3 + fill.g * 6 + fill.b) / 10 > 140;
+    const bool light = ground.a > 120 && (ground.r * 3 + ground.g * 6 + ground.b) / 10 > 140;
     drawText(world, name, (size.width - textW) * 0.5f, (size.height + fontSize * kLineHeight) * 0.5f, fontSize,
              light ? Color4B(30, 30, 40, 255) : Color4B(255, 255, 255, 255));
 }

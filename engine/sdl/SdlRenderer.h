@@ -21,13 +21,15 @@
 //   framed box with the node's name (the missing file's name when the node
 //   has none). A blank sprite (Sprite::create without image) is the solid
 //   rectangle of its colour.
+// - Unrotated, unskewed nodes are blits (SDL_RenderCopy, cheap in the software
+//   renderer); turned or skewed ones go through SDL_RenderGeometry.
 // - Labels: the lines as the Label laid them out (getLines), in the TrueType
 //   font of Options::fontFile (glyphs it lacks come from the first fallback
 //   font that has them), at the label's size times the fit's scale, aligned
 //   inside the content box, lines 1.25 x size apart. Glyphs are rasterised
-//   once per (font, pixel size, code point) into shared atlas pages and drawn
-//   as one geometry call per label and page, so a frame costs no
-//   rasterising once its texts have been seen. No shaping: scripts that need
+//   once per (font, pixel size, code point) into shared atlas pages (1024 x
+//   1024, at most eight; when they are full they start over) and copied from
+//   there, so a frame costs no rasterising once its texts have been seen. No shaping: scripts that need
 //   it (Thai, Devanagari) show their code points one by one.
 // - Digit labels: the glyph columns of their sheet; a character without a
 //   glyph keeps its slot blank. Progress timers: their sprite cut to the bar
@@ -117,6 +119,10 @@ private:
     void addQuad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, const Affine& world, const Quad& q,
                  const Color4B& c) const;
     void submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx);
+    // One textured quad (texture null: a filled one). An unrotated, unskewed
+    // node takes SDL's blit (much cheaper in the software renderer); any
+    // other goes through the geometry call.
+    void blit(SDL_Texture* texture, int texW, int texH, const Affine& world, const Quad& q, const Color4B& c);
     void fillRect(const Affine& world, const Rect& r, const Color4B& c);
     // The text in `c`, starting at the node-space point (x, top) and `sizePx` pixels high.
     void drawText(const Affine& world, const std::string& utf8, float x, float top, float fontSize,
