@@ -392,3 +392,91 @@ BENCHMARK(BM_WholeGame)
     ->Iterations(10);
 
 }  // namespace
+
+#ifdef BINGO_HAVE_SDL
+// --- the busiest frame in the window ---------------------------------------------------
+//
+// BM_BusyFrame's forty frames drawn in a window by the SDL backend with SDL's
+// software renderer (every pixel by the CPU, as on a machine without a GPU):
+// the game's frame, the draw walk, SDL's drawing and the present. The window
+// is SDL's dummy video driver unless SDL_VIDEODRIVER names another (x11
+// under Xvfb, say). Arguments: the window's width and height. Pictures and
+// glyphs are loaded before the timing (one drawing of the scene outside the
+// frame loop), as they are after a game's first frames.
+
+#include "engine/sdl/SdlPlatform.h"
+#include "engine/sdl/SdlRenderer.h"
+
+namespace {
+
+void BM_WindowBusyFrame(benchmark::State& state) {
+    constexpr int kWindow = 40;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    eng::SdlPlatform platform;
+    eng::SdlPlatform::Options po;
+    po.width = static_cast<int>(state.range(0));
+    po.height = static_cast<int>(state.range(1));
+    if (!platform.open(po)) {
+        state.SkipWithError("no window could be opened");
+        return;
+    }
+    state.SetLabel(platform.rendererName() + " renderer, " + SDL_GetCurrentVideoDriver());
+    BusyScene s;
+    std::uint32_t seed = 1;
+    double worst = 0, total = 0, drawTotal = 0;
+    long frames = 0;
+    int inWindow = kWindow;
+    eng::SdlRenderer* renderer = nullptr;
+    for (auto _ : state) {
+        if (inWindow == kWindow) {
+            state.PauseTiming();
+            while (!ArmBusyMoment(s, seed++)) {
+                if (seed > 50) {
+                    state.SkipWithError("no busy moment could be set up");
+                    return;
+                }
+            }
+            eng::SdlRenderer::Options ro;
+            ro.fontFile = BINGO_FONT_FILE;
+            renderer = new eng::SdlRenderer(platform.renderer(), ro);
+            eng::Engine::instance().setRenderer(std::unique_ptr<eng::Renderer>(renderer));
+            renderer->beginFrame();
+            eng::Engine::instance().getRunningScene()->visit(*renderer, eng::Affine::IDENTITY);
+            renderer->endFrame();
+            inWindow = 0;
+            state.ResumeTiming();
+        }
+        eng::Host& host = s.device->host();
+        if (inWindow == 0) {
+            const eng::Vec2 at = eng::Host::centreOf(s.game->powerButton);
+            eng::Input& in = eng::Engine::instance().input();
+            in.touchBegan(0, at);
+            in.touchEnded(0, at);
+        }
+        const FrameTime t = TimedFrame(host);
+        state.SetIterationTime(t.wall / 1e6);
+        worst = std::max(worst, t.wall);
+        total += t.wall;
+        drawTotal += double(renderer->drawCallsLastFrame());
+        ++frames;
+        ++inWindow;
+    }
+    eng::Engine::instance().setRenderer(nullptr);
+    s.device.reset();
+    const double mean = frames ? total / double(frames) : 0;
+    state.counters["mean_us"] = mean;
+    state.counters["worst_us"] = worst;
+    state.counters["mean_pct_budget"] = 100.0 * mean / kFrameBudgetUs;
+    state.counters["worst_pct_budget"] = 100.0 * worst / kFrameBudgetUs;
+    state.counters["draws_per_frame"] = frames ? drawTotal / double(frames) : 0;
+}
+BENCHMARK(BM_WindowBusyFrame)
+    ->Args({450, 800})
+    ->Args({720, 1280})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(400);
+
+}  // namespace
+#endif
