@@ -99,7 +99,8 @@ void Usage(FILE* out) {
                  "               write the window to FILE (PNG) at WHEN, then end the run; WHEN is\n"
                  "               seconds of play, SCREEN+SECONDS (intro, hub, lobby, loading, game,\n"
                  "               result, shop, prize, profile, match, matchresult) or click+SECONDS;\n"
-                 "               repeatable; time is then virtual, 1/60 s per frame drawn\n"
+                 "               repeatable; time is then virtual (1/60 s a frame, one frame in\n"
+                 "               four drawn on the way)\n"
                  "  --font FILE  the labels' TrueType font\n"
                  "  --help       this text\n");
 }
@@ -468,6 +469,8 @@ int main(int argc, char** argv) {
             windowOptions.width = args.width;
             windowOptions.height = args.height;
             windowOptions.virtualTime = virtualTime;
+            // Screenshot runs show every fourth frame on their way to the shots.
+            windowOptions.drawEvery = args.shots.empty() ? 1 : 4;
             windowOptions.fontFile = args.font;
             for (const auto& shot : args.shots) {
                 bingo_host::WindowPlayer::Shot s;

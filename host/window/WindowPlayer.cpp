@@ -189,7 +189,7 @@ bool WindowPlayer::Run(eng::Host& host, RobotPlayer* robot, const std::function<
     std::size_t next = 0;
     bool requested = false;
     bool ok = true;
-    std::string requestedScreen;
+    long frame = 0;
     const eng::SdlPlatform::ToDesign toDesign = [&im](float x, float y) { return im.renderer->windowToDesign(x, y); };
 
     while (!engine.isEnded() && !(stop && stop())) {
@@ -211,6 +211,7 @@ bool WindowPlayer::Run(eng::Host& host, RobotPlayer* robot, const std::function<
             }
         }
 
+        engine.setDrawEnabled(requested || im.options.drawEvery <= 1 || ++frame % im.options.drawEvery == 0);
         if (robot) {
             if (robot->finished()) break;
             robot->step();
@@ -234,6 +235,7 @@ bool WindowPlayer::Run(eng::Host& host, RobotPlayer* robot, const std::function<
         }
         if (host.inBackground()) im.platform.waitForEvent(50);
     }
+    engine.setDrawEnabled(true);
     return ok;
 }
 

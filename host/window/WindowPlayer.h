@@ -6,6 +6,7 @@
 // unless Options::virtualTime: then every frame advances the clock by
 // exactly 1/60 s as soon as the previous one is drawn, so a run with the same
 // seed and no clicks draws the same frames (the screenshots use this).
+// Options::drawEvery can leave frames undrawn to get there sooner.
 //
 // Screenshots: each Shot is taken in order, at the first frame at or after
 // its moment, and written as PNG with a text file beside it (FILE + ".txt")
@@ -45,6 +46,9 @@ public:
         int width = 450;
         int height = 800;
         bool virtualTime = false;
+        // Draw one frame in this many (and every frame a shot is taken in);
+        // the others run without the draw step, which changes nothing else.
+        int drawEvery = 1;
         std::string fontFile;           // empty: the build's font
         std::vector<Shot> shots;
     };
