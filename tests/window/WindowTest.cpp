@@ -272,7 +272,12 @@ protected:
         fs::remove_all(dir, ignored);
     }
     std::vector<std::string> Env() const {
-        return {"DISPLAY=" + x.display(), "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy"};
+        // Under the leak checker, what system libraries hold until the end is theirs.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        std::string options = std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
+                              "suppressions=" WINDOW_LSAN_SUPPRESSIONS;
+        return {"DISPLAY=" + x.display(), "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
+                "LSAN_OPTIONS=" + options};
     }
     std::string Shot(const std::string& name) const { return (dir / (name + ".png")).string(); }
 
