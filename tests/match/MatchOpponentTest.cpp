@@ -20,7 +20,9 @@ TEST_F(MatchTest, TheStandInsOpponentFollowsTheBallsMarksItsCardAndCallsBingo) {
     bingo_host::MatchOpponent* opponent = game.javaPart(PlayingMatches()).opponent();
     ASSERT_NE(opponent, nullptr);
     data->SetBettingKind(eBettingKind_None);
+    // What the stake popup's play does.
     net->JniMessage(JNI_QUICK_MATCH, 0);
+    net->SetIsWaitingForMatch(true);
     game.advance(2.0);
     MultiInGame* match = game.layer<MultiInGame>();
     ASSERT_NE(match, nullptr) << "no match started after the quick match";
