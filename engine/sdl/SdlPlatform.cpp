@@ -1,5 +1,7 @@
 #include "engine/sdl/SdlPlatform.h"
 
+#include <SDL_syswm.h>
+
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -46,6 +48,16 @@ std::string SdlPlatform::rendererName() const {
     SDL_RendererInfo info;
     if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return "";
     return info.name ? info.name : "";
+}
+
+unsigned long SdlPlatform::x11Window() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+        return static_cast<unsigned long>(info.info.x11.window);
+#endif
+    return 0;
 }
 
 void SdlPlatform::waitForEvent(int ms) { SDL_WaitEventTimeout(nullptr, ms); }

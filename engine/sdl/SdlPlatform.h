@@ -61,6 +61,8 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     // The renderer's name ("software", "opengl", ...).
     std::string rendererName() const;
+    // The window's id on the X server (0 under any other video driver).
+    unsigned long x11Window() const;
 
     // Points outside the design box (the letterbox) are not touches.
     Events pump(Input& input, const ToDesign& toDesign, const Size& design = Size(720, 1280));

@@ -277,8 +277,10 @@ void SdlRenderer::drawProgress(const ProgressTimer& progress, const Affine& worl
         v1 = tr.getMaxY() / pic->height;
     }
     // Texture coordinates of a node-space point of the content box.
+    // (SDL refuses coordinates outside 0 to 1, even by a rounding error.)
     auto uv = [&](const Vec2& p) {
-        return SDL_FPoint{u0 + (u1 - u0) * p.x / size.width, v1 + (v0 - v1) * p.y / size.height};
+        return SDL_FPoint{std::clamp(u0 + (u1 - u0) * p.x / size.width, 0.0f, 1.0f),
+                          std::clamp(v1 + (v0 - v1) * p.y / size.height, 0.0f, 1.0f)};
     };
     const SDL_Color colour{c.r, c.g, c.b, c.a};
     verts_.clear();

@@ -179,6 +179,7 @@ bool WindowPlayer::Open() {
     eng::Engine::instance().setDrawEnabled(true);
     std::printf("window: %dx%d, %s renderer, %s time\n", po.width, po.height, impl_->platform.rendererName().c_str(),
                 impl_->options.virtualTime ? "virtual" : "real");
+    if (unsigned long id = impl_->platform.x11Window()) std::printf("window: X11 id %lu\n", id);
     return true;
 }
 

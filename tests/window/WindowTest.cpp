@@ -276,8 +276,8 @@ protected:
         const char* lsan = std::getenv("LSAN_OPTIONS");
         std::string options = std::string(lsan ? lsan : "") + (lsan && *lsan ? ":" : "") +
                               "suppressions=" WINDOW_LSAN_SUPPRESSIONS;
-        return {"DISPLAY=" + x.display(), "SDL_RENDER_DRIVER=software", "SDL_AUDIODRIVER=dummy",
-                "LSAN_OPTIONS=" + options};
+        return {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=software",
+                "SDL_AUDIODRIVER=dummy", "LSAN_OPTIONS=" + options};
     }
     std::string Shot(const std::string& name) const { return (dir / (name + ".png")).string(); }
 
@@ -326,6 +326,10 @@ TEST_F(WindowTest, AClickOnTheXServerAtAButtonChangesTheScreen) {
                   "click+1"},
                  Env(), true);
     ASSERT_TRUE(player.started());
+    std::string window;
+    for (std::string line; window.empty() && player.Line(line);)
+        if (line.rfind("window: X11 id ", 0) == 0) window = line.substr(15);
+    ASSERT_FALSE(window.empty()) << "no X11 window\n" << player.output();
     ASSERT_TRUE(player.Until("screenshot " + Shot("still"))) << player.output();
 
     Sidecar before;
@@ -334,11 +338,7 @@ TEST_F(WindowTest, AClickOnTheXServerAtAButtonChangesTheScreen) {
     ASSERT_NE(button, nullptr) << "no button to click on the hub";
     const Button target = *button;
 
-    // The window's id, then a click at the button's centre, through the X server.
-    Child search({"xdotool", "search", "--sync", "--name", "^Bingo$"}, Env(), true);
-    std::string window;
-    ASSERT_TRUE(search.Line(window)) << "xdotool found no window";
-    search.Wait();
+    // A click at the button's centre, through the X server.
     Child click({"xdotool", "mousemove", "--window", window, std::to_string(target.x + target.w / 2),
                  std::to_string(target.y + target.h / 2), "click", "1"},
                 Env(), false);
