@@ -139,6 +139,7 @@ void SdlRenderer::addQuad(std::vector<SDL_Vertex>& v, std::vector<int>& idx, con
 void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& v, const std::vector<int>& idx) {
     if (v.empty()) return;
     if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    else SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(sdl_, texture, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
     ++drawCalls_;
 }
@@ -149,7 +150,7 @@ void SdlRenderer::fillRect(const Affine& world, const Rect& r, const Color4B& c)
 }
 
 void SdlRenderer::blit(SDL_Texture* texture, int texW, int texH, const Affine& world, const Quad& q,
-                       const Color4B& c) {
+                       const Color4B& c, bool opaque) {
     if (c.a == 0) return;
     if (std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
         const Vec2 p0 = toWindow(world, Vec2(q.node.getMinX(), q.node.getMaxY()));
@@ -157,11 +158,14 @@ void SdlRenderer::blit(SDL_Texture* texture, int texW, int texH, const Affine& w
         SDL_FRect dst{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
         if (dst.w <= 0 || dst.h <= 0) return;
         ++drawCalls_;
+        const SDL_BlendMode mode = c.a == 255 && (opaque || !texture) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (!texture) {
+            SDL_SetRenderDrawBlendMode(sdl_, mode);
             SDL_SetRenderDrawColor(sdl_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(sdl_, &dst);
             return;
         }
+        SDL_SetTextureBlendMode(texture, mode);
         // Mirrored by the transform (a negative scale) or by the coordinates (a flip).
         const bool mirrorX = (p1.x < p0.x) != (q.u1 < q.u0);
         const bool mirrorY = (p1.y < p0.y) != (q.v1 < q.v0);
@@ -196,6 +200,22 @@ const SdlRenderer::Picture* SdlRenderer::picture(const std::string& fullPath) {
         pic.texture = SDL_CreateTextureFromSurface(sdl_, surface);
         pic.width = surface->w;
         pic.height = surface->h;
+        // An opaque picture drawn at full opacity needs no blending: a plain copy.
+        pic.opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format);
+        if (!pic.opaque) {
+            if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0)) {
+                pic.opaque = true;
+                for (int y = 0; pic.opaque && y < rgba->h; ++y) {
+                    const std::uint8_t* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+                    for (int x = 0; x < rgba->w; ++x)
+                        if (row[4 * x + 3] != 255) {
+                            pic.opaque = false;
+                            break;
+                        }
+                }
+                SDL_FreeSurface(rgba);
+            }
+        }
         SDL_FreeSurface(surface);
     }
     if (!pic.texture) log("window: cannot decode %s: %s", fullPath.c_str(), IMG_GetError());
@@ -223,7 +243,8 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Affine& world) {
     float v0 = tr.getMinY() / pic->height, v1 = tr.getMaxY() / pic->height;
     if (sprite.isFlippedX()) std::swap(u0, u1);
     if (sprite.isFlippedY()) std::swap(v0, v1);
-    blit(pic->texture, pic->width, pic->height, world, Quad{Rect(0, 0, size.width, size.height), u0, v0, u1, v1}, c);
+    blit(pic->texture, pic->width, pic->height, world, Quad{Rect(0, 0, size.width, size.height), u0, v0, u1, v1}, c,
+         pic->opaque);
 }
 
 void SdlRenderer::drawColorRect(const ColorLayer& layer, const Affine& world) {

@@ -95,6 +95,7 @@ private:
     struct Picture {
         SDL_Texture* texture = nullptr;   // null: could not decode
         int width = 0, height = 0;
+        bool opaque = false;              // no pixel less than fully opaque
     };
     struct Glyph {
         int page = -1;                    // -1: nothing to draw (a space)
@@ -122,7 +123,8 @@ private:
     // One textured quad (texture null: a filled one). An unrotated, unskewed
     // node takes SDL's blit (much cheaper in the software renderer); any
     // other goes through the geometry call.
-    void blit(SDL_Texture* texture, int texW, int texH, const Affine& world, const Quad& q, const Color4B& c);
+    void blit(SDL_Texture* texture, int texW, int texH, const Affine& world, const Quad& q, const Color4B& c,
+              bool opaque = false);
     void fillRect(const Affine& world, const Rect& r, const Color4B& c);
     // The text in `c`, starting at the node-space point (x, top) and `sizePx` pixels high.
     void drawText(const Affine& world, const std::string& utf8, float x, float top, float fontSize,
