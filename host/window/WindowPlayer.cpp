@@ -180,6 +180,7 @@ bool WindowPlayer::Open() {
     std::printf("window: %dx%d, %s renderer, %s time\n", po.width, po.height, impl_->platform.rendererName().c_str(),
                 impl_->options.virtualTime ? "virtual" : "real");
     if (unsigned long id = impl_->platform.x11Window()) std::printf("window: X11 id %lu\n", id);
+    std::fflush(stdout);
     return true;
 }
 
