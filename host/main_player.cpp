@@ -566,8 +566,9 @@ int main(int argc, char** argv) {
     std::printf("tickets           %d -> %d\n", ticketsBefore, ticketsAfter);
     std::printf("time              %.1f s of play in %.2f s", virtualSeconds, wallSeconds);
     if (args.fast && wallSeconds > 0) std::printf(" (%.0f x real time)", virtualSeconds / wallSeconds);
-    std::printf("\nseed              %u (replay: scripts/play.sh --seed %u --cards %d --auto %d --games %d%s)\n",
-                args.seed, args.seed, args.cards, args.autoCards, args.games, args.fast ? " --fast" : "");
+    const char* mode = !args.window ? " --headless" : args.robot ? " --window --robot" : " --window";
+    std::printf("\nseed              %u (replay: scripts/play.sh%s --seed %u --cards %d --auto %d --games %d%s)\n",
+                args.seed, mode, args.seed, args.cards, args.autoCards, args.games, args.fast ? " --fast" : "");
 
     // What the file writer still holds goes before its directory does.
     eng::Settings::instance().writeNow();
