@@ -424,7 +424,7 @@ void BM_WindowBusyFrame(benchmark::State& state) {
     state.SetLabel(platform.rendererName() + " renderer, " + SDL_GetCurrentVideoDriver());
     BusyScene s;
     std::uint32_t seed = 1;
-    double worst = 0, total = 0, drawTotal = 0;
+    double worst = 0, total = 0, totalCpu = 0, drawTotal = 0;
     long frames = 0;
     int inWindow = kWindow;
     eng::SdlRenderer* renderer = nullptr;
@@ -458,6 +458,7 @@ void BM_WindowBusyFrame(benchmark::State& state) {
         state.SetIterationTime(t.wall / 1e6);
         worst = std::max(worst, t.wall);
         total += t.wall;
+        totalCpu += t.cpu;
         drawTotal += double(renderer->drawCallsLastFrame());
         ++frames;
         ++inWindow;
@@ -466,6 +467,7 @@ void BM_WindowBusyFrame(benchmark::State& state) {
     s.device.reset();
     const double mean = frames ? total / double(frames) : 0;
     state.counters["mean_us"] = mean;
+    state.counters["mean_cpu_us"] = frames ? totalCpu / double(frames) : 0;
     state.counters["worst_us"] = worst;
     state.counters["mean_pct_budget"] = 100.0 * mean / kFrameBudgetUs;
     state.counters["worst_pct_budget"] = 100.0 * worst / kFrameBudgetUs;

@@ -62,8 +62,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, const Options& options) : sdl_(
 }
 
 SdlRenderer::~SdlRenderer() {
-    for (auto& p : pictures_)
+    for (auto& p : pictures_) {
         if (p.second.texture) SDL_DestroyTexture(p.second.texture);
+        if (p.second.scaled) SDL_DestroyTexture(p.second.scaled);
+        if (p.second.pixels) SDL_FreeSurface(p.second.pixels);
+    }
     for (auto& f : fonts_)
         if (f.second) TTF_CloseFont(f.second);
     for (Page& page : pages_) SDL_DestroyTexture(page.texture);
@@ -144,6 +147,32 @@ void SdlRenderer::submit(SDL_Texture* texture, const std::vector<SDL_Vertex>& v,
     ++drawCalls_;
 }
 
+void SdlRenderer::blitPicture(Picture& pic, const Affine& world, const Quad& q, const Color4B& c) {
+    const bool ownSize = std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f &&
+                         std::fabs(std::fabs(world.a) - 1) < 1e-4f && std::fabs(std::fabs(world.d) - 1) < 1e-4f;
+    if (ownSize && pic.pixels && std::fabs(scale_ - 1) > 1e-4f && c.a > 0) {
+        if (pic.scaledFor != scale_) {
+            if (pic.scaled) SDL_DestroyTexture(pic.scaled);
+            pic.scaled = nullptr;
+            pic.scaledFor = scale_;
+            const int w = std::max(1, int(std::lround(pic.width * scale_)));
+            const int h = std::max(1, int(std::lround(pic.height * scale_)));
+            if (SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888)) {
+                if (SDL_SoftStretchLinear(pic.pixels, nullptr, small, nullptr) == 0)
+                    pic.scaled = SDL_CreateTextureFromSurface(sdl_, small);
+                SDL_FreeSurface(small);
+            }
+            pic.scaledW = w;
+            pic.scaledH = h;
+        }
+        if (pic.scaled) {
+            blit(pic.scaled, pic.scaledW, pic.scaledH, world, q, c, pic.opaque);
+            return;
+        }
+    }
+    blit(pic.texture, pic.width, pic.height, world, q, c, pic.opaque);
+}
+
 void SdlRenderer::fillRect(const Affine& world, const Rect& r, const Color4B& c) {
     if (c.a == 0 || r.size.width <= 0 || r.size.height <= 0) return;
     blit(nullptr, 1, 1, world, Quad{r, 0, 0, 1, 1}, c);
@@ -173,6 +202,11 @@ void SdlRenderer::blit(SDL_Texture* texture, int texW, int texH, const Affine& w
         SDL_Rect src{int(std::lround(su)), int(std::lround(sv)), int(std::lround(std::fabs(q.u1 - q.u0) * texW)),
                      int(std::lround(std::fabs(q.v1 - q.v0) * texH))};
         if (src.w <= 0 || src.h <= 0) return;
+        // Within a pixel of the source's size: a 1:1 copy on whole pixels, which
+        // the software renderer does without its (slow) scaling path.
+        if (std::fabs(dst.w - float(src.w)) < 0.75f && std::fabs(dst.h - float(src.h)) < 0.75f) {
+            dst = SDL_FRect{std::round(dst.x), std::round(dst.y), float(src.w), float(src.h)};
+        }
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
         const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
@@ -192,7 +226,7 @@ void SdlRenderer::blit(SDL_Texture* texture, int texW, int texH, const Affine& w
 
 // --- pictures ------------------------------------------------------------------------
 
-const SdlRenderer::Picture* SdlRenderer::picture(const std::string& fullPath) {
+SdlRenderer::Picture* SdlRenderer::picture(const std::string& fullPath) {
     auto it = pictures_.find(fullPath);
     if (it != pictures_.end()) return &it->second;
     Picture pic;
@@ -216,6 +250,7 @@ const SdlRenderer::Picture* SdlRenderer::picture(const std::string& fullPath) {
                 SDL_FreeSurface(rgba);
             }
         }
+        pic.pixels = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
     }
     if (!pic.texture) log("window: cannot decode %s: %s", fullPath.c_str(), IMG_GetError());
@@ -232,7 +267,7 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Affine& world) {
         else fillRect(world, Rect(0, 0, size.width, size.height), c);
         return;
     }
-    const Picture* pic = picture(tex->getFullPath());
+    Picture* pic = picture(tex->getFullPath());
     if (!pic->texture) {
         drawStandIn(sprite, tex->getName(), world, c);
         return;
@@ -243,8 +278,7 @@ void SdlRenderer::drawSprite(const Sprite& sprite, const Affine& world) {
     float v0 = tr.getMinY() / pic->height, v1 = tr.getMaxY() / pic->height;
     if (sprite.isFlippedX()) std::swap(u0, u1);
     if (sprite.isFlippedY()) std::swap(v0, v1);
-    blit(pic->texture, pic->width, pic->height, world, Quad{Rect(0, 0, size.width, size.height), u0, v0, u1, v1}, c,
-         pic->opaque);
+    blitPicture(*pic, world, Quad{Rect(0, 0, size.width, size.height), u0, v0, u1, v1}, c);
 }
 
 void SdlRenderer::drawColorRect(const ColorLayer& layer, const Affine& world) {
@@ -255,7 +289,7 @@ void SdlRenderer::drawColorRect(const ColorLayer& layer, const Affine& world) {
 void SdlRenderer::drawDigitLabel(const DigitLabel& label, const Affine& world) {
     Texture* tex = label.getTexture();
     if (!tex) return;
-    const Picture* pic = picture(tex->getFullPath());
+    Picture* pic = picture(tex->getFullPath());
     const Color4B c = displayed(label);
     if (!pic->texture) {
         drawStandIn(label, tex->getName(), world, c);
@@ -269,7 +303,7 @@ void SdlRenderer::drawDigitLabel(const DigitLabel& label, const Affine& world) {
         if (column < 0) continue;
         Quad q{Rect(float(i) * gw, 0, gw, gh), column * gw / pic->width, 0, (column + 1) * gw / pic->width,
                std::min(1.0f, gh / pic->height)};
-        blit(pic->texture, pic->width, pic->height, world, q, c);
+        blitPicture(*pic, world, q, c);
     }
 }
 
@@ -285,7 +319,7 @@ void SdlRenderer::drawProgress(const ProgressTimer& progress, const Affine& worl
     SDL_Texture* texture = nullptr;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (Texture* tex = sprite->getTexture()) {
-        const Picture* pic = picture(tex->getFullPath());
+        Picture* pic = picture(tex->getFullPath());
         if (!pic->texture) {
             drawStandIn(progress, tex->getName(), world, c);
             return;

@@ -22,7 +22,9 @@
 //   has none). A blank sprite (Sprite::create without image) is the solid
 //   rectangle of its colour.
 // - Unrotated, unskewed nodes are blits (SDL_RenderCopy, cheap in the software
-//   renderer); turned or skewed ones go through SDL_RenderGeometry.
+//   renderer); turned or skewed ones go through SDL_RenderGeometry. A picture
+//   drawn upright at its own size is copied 1:1 from a copy made once at the
+//   fit's scale (linear filtering; made again when the window's size changes).
 // - Labels: the lines as the Label laid them out (getLines), in the TrueType
 //   font of Options::fontFile (glyphs it lacks come from the first fallback
 //   font that has them), at the label's size times the fit's scale, aligned
@@ -96,6 +98,12 @@ private:
         SDL_Texture* texture = nullptr;   // null: could not decode
         int width = 0, height = 0;
         bool opaque = false;              // no pixel less than fully opaque
+        SDL_Surface* pixels = nullptr;    // the decoded picture (ARGB8888), for scaled copies
+        // A copy at the fit's scale, for nodes drawn at their own size: the
+        // software renderer copies 1:1 far faster than it scales.
+        SDL_Texture* scaled = nullptr;
+        int scaledW = 0, scaledH = 0;
+        float scaledFor = 0;
     };
     struct Glyph {
         int page = -1;                    // -1: nothing to draw (a space)
@@ -111,7 +119,7 @@ private:
         float u0, v0, u1, v1;             // texture coordinates of its top-left and bottom-right
     };
 
-    const Picture* picture(const std::string& fullPath);
+    Picture* picture(const std::string& fullPath);
     TTF_Font* font(int index, int pixelSize);
     const Glyph& glyph(std::uint32_t codePoint, int pixelSize);
     bool placeInAtlas(int w, int h, int& page, int& x, int& y);
@@ -125,6 +133,9 @@ private:
     // other goes through the geometry call.
     void blit(SDL_Texture* texture, int texW, int texH, const Affine& world, const Quad& q, const Color4B& c,
               bool opaque = false);
+    // A picture's quad: through its copy at the fit's scale when the node is
+    // drawn at its own size and upright, else as blit().
+    void blitPicture(Picture& pic, const Affine& world, const Quad& q, const Color4B& c);
     void fillRect(const Affine& world, const Rect& r, const Color4B& c);
     // The text in `c`, starting at the node-space point (x, top) and `sizePx` pixels high.
     void drawText(const Affine& world, const std::string& utf8, float x, float top, float fontSize,
