@@ -68,6 +68,16 @@ bool isBackKey(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE |
 
 SdlPlatform::Events SdlPlatform::pump(Input& input, const ToDesign& toDesign, const Size& design) {
     Events out;
+    // Mouse positions come in window points; drawing is in output pixels
+    // (more of them on a high-density display).
+    float px = 1, py = 1;
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ww > 0 && wh > 0) {
+        px = float(ow) / float(ww);
+        py = float(oh) / float(wh);
+    }
+    const ToDesign toDesignPoints = [&](float x, float y) { return toDesign(x * px, y * py); };
     auto inside = [&](const Vec2& p) {
         return p.x >= 0 && p.y >= 0 && p.x <= design.width && p.y <= design.height;
     };
@@ -76,7 +86,7 @@ SdlPlatform::Events SdlPlatform::pump(Input& input, const ToDesign& toDesign, co
         switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !fingerDown_) {
-                const Vec2 p = toDesign(float(e.button.x), float(e.button.y));
+                const Vec2 p = toDesignPoints(float(e.button.x), float(e.button.y));
                 if (inside(p)) {
                     fingerDown_ = true;
                     input.touchBegan(0, p);
@@ -84,12 +94,12 @@ SdlPlatform::Events SdlPlatform::pump(Input& input, const ToDesign& toDesign, co
             }
             break;
         case SDL_MOUSEMOTION:
-            if (fingerDown_) input.touchMoved(0, toDesign(float(e.motion.x), float(e.motion.y)));
+            if (fingerDown_) input.touchMoved(0, toDesignPoints(float(e.motion.x), float(e.motion.y)));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && fingerDown_) {
                 fingerDown_ = false;
-                input.touchEnded(0, toDesign(float(e.button.x), float(e.button.y)));
+                input.touchEnded(0, toDesignPoints(float(e.button.x), float(e.button.y)));
                 ++out.clicks;
             }
             break;

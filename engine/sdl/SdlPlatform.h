@@ -12,7 +12,9 @@
 //   * the mouse is one finger (touch id 0): left button down = touch-begin,
 //     moving with it held = touch-moved, release = touch-end, at the design
 //     point under the pointer (the mapping is the caller's: the renderer's
-//     letterbox fit). A press that starts in the letterbox is no touch.
+//     letterbox fit, from output pixels; pump converts the window's points
+//     to those pixels on a high-density display). A press that starts in the
+//     letterbox is no touch.
 //   * Escape, Backspace and the Android back key press and release the
 //     back key (key repeats are dropped).
 //   * minimising the window reports going to the background, restoring it
