@@ -212,7 +212,7 @@ TEST_F(SdlBackendTest, ARadialTimerShowsItsSectorClockwiseFromTwelve) {
     EXPECT_TRUE(Near(AtDesign(310, 690), {0, 0, 0}));         // top left: still not
 }
 
-TEST_F(SdlBackendTest, TheMouseIsOneFingerInDesignSpaceAndEscapeIsTheBackKey) {
+TEST_F(SdlBackendTest, TheMouseIsOneFingerEscapeTheBackKeyMinimisingTheBackgroundClosingTheEnd) {
     Open(400, 400);
     eng::Node* pad = eng::Node::create();
     scene->addChild(pad);
@@ -269,6 +269,25 @@ TEST_F(SdlBackendTest, TheMouseIsOneFingerInDesignSpaceAndEscapeIsTheBackKey) {
     EXPECT_NEAR(touches[2].second.x, 360 + 50 * 3.2, 0.5);
     EXPECT_NEAR(touches[2].second.y, 640 + 100 * 3.2, 0.5);
     EXPECT_EQ(backs, 2);
+
+    // Minimising is going to the background, restoring coming back (once).
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    };
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    eng::SdlPlatform::Events away = platform.pump(eng::Engine::instance().input(), toDesign);
+    EXPECT_TRUE(away.background);
+    EXPECT_FALSE(away.foreground);
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_RESTORED);
+    eng::SdlPlatform::Events back = platform.pump(eng::Engine::instance().input(), toDesign);
+    EXPECT_TRUE(back.foreground);
+    EXPECT_FALSE(back.background);
+    window(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(platform.pump(eng::Engine::instance().input(), toDesign).foreground);
 
     SDL_Event close{};
     close.type = SDL_QUIT;
