@@ -1,5 +1,7 @@
 #include "engine/Application.h"
 
+#include "engine/TaskQueue.h"
+
 namespace eng {
 namespace {
 std::unique_ptr<Application>& owner() {
@@ -30,6 +32,12 @@ bool hasApplicationFactory() { return static_cast<bool>(factory()); }
 
 StartResult startApplication() {
     destroyApplication();
+    // The start-up hook runs on the engine's thread. What other threads handed
+    // over before it was known (the Java part reports early) acts now, in
+    // order, so that the launch sees it.
+    TaskQueue& queue = TaskQueue::instance();
+    queue.setEngineThread();
+    queue.runAll();
     StartResult r;
     if (!factory()) return r;
     owner() = factory()();

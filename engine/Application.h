@@ -6,10 +6,12 @@
 // on the device, Host::launch headless) calls startApplication(), which:
 //   1. destroys the application object of an earlier run, if any (there is
 //      one application object at a time, under a static unique owner);
-//   2. creates the new one with the factory;
-//   3. asks it for the drawing-surface attributes (initSurfaceAttributes;
+//   2. names the calling thread as the engine's and runs the work other
+//      threads handed over before (TaskQueue.h), in order;
+//   3. creates the new one with the factory;
+//   4. asks it for the drawing-surface attributes (initSurfaceAttributes;
 //      the defaults request r, g, b, a 8 bits, depth 24, stencil 8);
-//   4. calls applicationDidFinishLaunching(); its result is returned as
+//   5. calls applicationDidFinishLaunching(); its result is returned as
 //      `launched`.
 // The host calls applicationDidEnterBackground / applicationWillEnterForeground
 // when the app goes to the background and comes back.

@@ -178,6 +178,7 @@ void Engine::reset() {
     scheduler_.clear();
     input_.clear();
     TaskQueue::instance().clear();
+    TaskQueue::instance().forgetEngineThread();
     ReleasePool::instance().drain();
     view_.reset();
     screen_ = Size(720, 1280);

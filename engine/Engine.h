@@ -44,7 +44,7 @@
 //
 // Tests: reset() puts the engine back in its start state (no scene, no
 // timers, actions, listeners or queued input, not paused, running, default
-// view settings, fresh virtual time).
+// view settings, fresh virtual time, the engine's thread not yet known).
 #include "engine/Action.h"
 #include "engine/Geometry.h"
 #include "engine/Input.h"

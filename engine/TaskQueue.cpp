@@ -42,4 +42,22 @@ void TaskQueue::clear() {
     tasks_.clear();
 }
 
+void TaskQueue::runOnEngineThread(std::function<void()> task) {
+    if (!task) return;
+    if (onEngineThread()) {
+        task();
+    } else {
+        post(std::move(task));
+    }
+}
+
+void TaskQueue::setEngineThread() { engineThread_.store(std::this_thread::get_id()); }
+
+void TaskQueue::forgetEngineThread() { engineThread_.store(std::thread::id()); }
+
+bool TaskQueue::onEngineThread() const {
+    // A default id belongs to no thread, so nothing matches before the naming.
+    return engineThread_.load() == std::this_thread::get_id();
+}
+
 }  // namespace eng

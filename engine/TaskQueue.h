@@ -5,8 +5,15 @@
 // Run hooks are standing work of the engine thread at the start of every run,
 // before the tasks (the settings store's write of what changed in the frame
 // before); clear() keeps them.
+//
+// The engine's thread is the one the start-up hook runs on (startApplication
+// names it). Until it is named no thread counts as the engine's, so work handed
+// over that early always waits in the queue; the start-up hook runs what waits
+// before the application launches, so early reports are seen by the launch.
+#include <atomic>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace eng {
@@ -21,10 +28,20 @@ public:
     size_t pending() const;
     void clear();
 
+    // Runs `task` at once when called on the engine's thread, else posts it.
+    void runOnEngineThread(std::function<void()> task);
+    // Names the calling thread as the engine's (the start-up hook does it).
+    void setEngineThread();
+    // No thread is the engine's again (a new process, in tests).
+    void forgetEngineThread();
+    // True only on the named engine thread; false everywhere before it is named.
+    bool onEngineThread() const;
+
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
     std::vector<std::function<void()>> hooks_;
+    std::atomic<std::thread::id> engineThread_{};
 };
 
 }  // namespace eng

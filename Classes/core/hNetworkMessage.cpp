@@ -3,12 +3,9 @@
 #include <uuid/uuid.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
-#include <thread>
 
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
@@ -24,13 +21,6 @@
 namespace {
 
 hNetworkMessage* s_instance = nullptr;
-
-// The engine's thread, learned at the first frame after the bridge is made
-// (or named by MarkEngineThread). Until then every callback runs at once, as
-// the Java part is required to call on the engine's thread anyway.
-std::mutex s_threadMutex;
-bool s_threadKnown = false;
-std::thread::id s_engineThread;
 
 constexpr const char* kMatchStartTimer = "gameStart";
 
@@ -58,8 +48,6 @@ hNetworkMessage* hNetworkMessage::GetData() {
     if (!s_instance) {
         s_instance = new hNetworkMessage();
         s_instance->init();
-        // The first frame's task queue runs on the engine's thread: let it name itself.
-        eng::TaskQueue::instance().post([] { MarkEngineThread(); });
     }
     return s_instance;
 }
@@ -76,8 +64,6 @@ void hNetworkMessage::PurgeForTest() {
     hNetworkMessage* old = s_instance;
     s_instance = nullptr;
     old->release();
-    std::lock_guard<std::mutex> lock(s_threadMutex);
-    s_threadKnown = false;
 }
 
 bool hNetworkMessage::init() {
@@ -115,24 +101,12 @@ bool hNetworkMessage::init() {
 
 // --- threads ---------------------------------------------------------------------
 
-void hNetworkMessage::MarkEngineThread() {
-    std::lock_guard<std::mutex> lock(s_threadMutex);
-    s_engineThread = std::this_thread::get_id();
-    s_threadKnown = true;
-}
-
-bool hNetworkMessage::IsEngineThread() {
-    std::lock_guard<std::mutex> lock(s_threadMutex);
-    return !s_threadKnown || s_engineThread == std::this_thread::get_id();
-}
+bool hNetworkMessage::IsEngineThread() { return eng::TaskQueue::instance().onEngineThread(); }
 
 void hNetworkMessage::RunOnEngineThread(std::function<void()> work) {
-    if (!work) return;
-    if (IsEngineThread()) {
-        work();
-    } else {
-        eng::TaskQueue::instance().post(std::move(work));
-    }
+    // Also before the engine's thread is known: the start-up may be building
+    // the live state this very moment, so nothing runs where it arrives.
+    eng::TaskQueue::instance().runOnEngineThread(std::move(work));
 }
 
 // --- requests to the Java part ------------------------------------------------------

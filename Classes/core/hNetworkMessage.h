@@ -7,8 +7,9 @@
 // queue events; screens poll those in their per-frame updates.
 //
 // One instance for the process, reached with hNetworkMessage::GetData(); it is
-// often created by a callback before the launch. Engine thread only: a callback
-// arriving on another thread hands its work to the engine thread first.
+// often created by a callback that arrived before the launch. Engine thread
+// only: a callback arriving on another thread, or before the engine's thread
+// is known, hands its work to the engine thread first.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -173,13 +174,11 @@ public:
     static std::string ShortIdOf(const std::string& id);
 
     // --- threads -------------------------------------------------------------------
-    // Runs `work` now when called on the engine's thread (or before that thread
-    // is known), else hands it to the engine-thread queue for the next frame.
+    // Runs `work` now when called on the engine's thread, else hands it to the
+    // engine-thread queue: for the next frame, or for the start-up when the
+    // engine's thread is not known yet (eng::TaskQueue).
     static void RunOnEngineThread(std::function<void()> work);
-    // Names the calling thread as the engine's. The bridge also learns it by
-    // itself at the first frame after its creation.
-    static void MarkEngineThread();
-    static bool IsEngineThread();   // true also while the engine thread is unknown
+    static bool IsEngineThread();   // false everywhere until the start-up names it
 
     // Test hook: forgets the instance so the next GetData builds a fresh one
     // (a simulated restart of the process).

@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/TaskQueue.h"
 #include "match/MultiInGame.h"
+#include "services/AgreeScene.h"
 #include "support/GameHarness.h"
 
 using bingo_test::GameHarness;
@@ -25,6 +26,9 @@ JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneLanguageCode(JNIEnv*, job
 JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneInappList(JNIEnv*, jobject, jstring);
 JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneGooPlayMessage(JNIEnv*, jobject, jbyteArray);
 JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneGooglePlayerId(JNIEnv*, jobject, jstring);
+JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneIsConnect(JNIEnv*, jobject, jboolean);
+JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneLoadSuccess(JNIEnv*, jobject);
+JNIEXPORT void JNICALL Java_dovrena_Bingo_ortavine_doneSaveFinish(JNIEnv*, jobject, jboolean);
 }
 
 namespace {
@@ -426,9 +430,10 @@ TEST(MatchStart, OnePendingStartRunsOnTheNextFrameWhateverSceneRuns) {
 
 TEST(Threads, CallbacksFromAnotherThreadWaitForTheEngineThread) {
     GameHarness game;
+    ASSERT_TRUE(game.launch());  // the start-up names the engine's thread
     hNetworkMessage* net = hNetworkMessage::GetData();
-    game.step();  // the first frame names the engine's thread
     ASSERT_TRUE(hNetworkMessage::IsEngineThread());
+    const int gold = hDatahandler::GetData()->GetGold();
 
     // On the engine thread a callback acts at once.
     Java_dovrena_Bingo_ortavine_doneLanguageCode(nullptr, nullptr, eLanguageKind_German);
@@ -440,16 +445,59 @@ TEST(Threads, CallbacksFromAnotherThreadWaitForTheEngineThread) {
         Java_dovrena_Bingo_ortavine_doneLanguageCode(nullptr, nullptr, eLanguageKind_French);
     });
     java.join();
-    EXPECT_EQ(hDatahandler::GetData()->GetGold(), 10000);  // not yet
+    EXPECT_EQ(hDatahandler::GetData()->GetGold(), gold);  // not yet
     EXPECT_EQ(net->GetLanguageKind(), eLanguageKind_German);
     game.step();
-    EXPECT_EQ(hDatahandler::GetData()->GetGold(), 10000 + 43200);
+    EXPECT_EQ(hDatahandler::GetData()->GetGold(), gold + 43200);
     EXPECT_EQ(net->boughtItems, std::vector<int>{3});
     EXPECT_EQ(net->GetLanguageKind(), eLanguageKind_French);
 }
 
+TEST(Threads, EarlyCallbacksFromTheJavaThreadActInOrderOnTheEngineThreadBeforeTheLaunch) {
+    GameHarness game;
+    // Every upload the library asks for, and the thread it asked from.
+    std::vector<std::thread::id> uploadThreads;
+    game.java().setHandler(kNetworkJniClass, "doSavedGame_Save",
+                           [&](const eng::JavaCall&) { uploadThreads.push_back(std::this_thread::get_id()); });
+
+    // The Java part reports while the process starts: a Korean device, a
+    // signed-in player whose cloud is ready, and two purchases restored.
+    std::thread java([] {
+        EXPECT_FALSE(hNetworkMessage::IsEngineThread());
+        Java_dovrena_Bingo_ortavine_doneLanguageCode(nullptr, nullptr, eLanguageKind_Korean);
+        Java_dovrena_Bingo_ortavine_doneIsConnect(nullptr, nullptr, JNI_TRUE);
+        Java_dovrena_Bingo_ortavine_doneLoadSuccess(nullptr, nullptr);
+        Java_dovrena_Bingo_ortavine_doneIntMessage(nullptr, nullptr, 'z', 7, 0, 0);
+        Java_dovrena_Bingo_ortavine_doneSaveFinish(nullptr, nullptr, JNI_FALSE);
+        Java_dovrena_Bingo_ortavine_doneIntMessage(nullptr, nullptr, 'z', 2, 0, 0);
+        Java_dovrena_Bingo_ortavine_doneSaveFinish(nullptr, nullptr, JNI_FALSE);
+    });
+    java.join();
+    // Nothing acted where it arrived.
+    EXPECT_EQ(eng::TaskQueue::instance().pending(), 7u);
+    EXPECT_TRUE(uploadThreads.empty());
+    EXPECT_FALSE(game.hasSavedGame());
+
+    ASSERT_TRUE(game.launch());
+    hNetworkMessage* net = hNetworkMessage::GetData();
+    hDatahandler* data = hDatahandler::GetData();
+    // The launch saw the language: a Korean first start asks for the terms.
+    EXPECT_EQ(net->GetLanguageKind(), eLanguageKind_Korean);
+    EXPECT_TRUE(game.runningIs<AgreeScene>()) << game.dump();
+    // Both purchases, in the order sent, each uploaded once the sign-in and
+    // the cloud had been reported, all from the engine's thread.
+    EXPECT_EQ(net->boughtItems, (std::vector<int>{7, 2}));
+    EXPECT_EQ(data->GetTicket(), 50 + 35);          // a new player's 50, and pack 7
+    EXPECT_EQ(data->GetGold(), 10000 + 13800);      // a new player's 10,000, and pack 2
+    EXPECT_EQ(data->GetExp(), 100);
+    EXPECT_EQ(uploadThreads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
+    EXPECT_FALSE(hDataManager::GetData()->isSaving);
+    EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "23800");
+}
+
 TEST(Threads, NullJavaArgumentsReadAsEmpty) {
     GameHarness game;
+    ASSERT_TRUE(game.launch());
     hNetworkMessage* net = hNetworkMessage::GetData();
     net->RiceiveInappList("$1|$2");
     Java_dovrena_Bingo_ortavine_doneInappList(nullptr, nullptr, nullptr);

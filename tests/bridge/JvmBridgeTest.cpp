@@ -4,9 +4,13 @@
 // loads libbingo.so itself (System.load, so JNI_OnLoad runs and the natives
 // bind by name); the test then drives both sides and reads what each saw.
 //
-// Skipped, with a line on stderr, when no JDK (javac and libjvm) is found, when
-// libbingo.so has not been built next to this test, and under the sanitizers,
-// whose signal handling a Java VM does not tolerate.
+// The Java part calls from its own thread; the library hands every callback to
+// the engine's thread, whose frames the test runs (Engine::tick of the loaded
+// library) wherever it expects the callbacks to have acted.
+//
+// The setup installs the JDK (scripts/setup.sh), and the suite builds
+// libbingo.so before this test: either missing fails the test. Only under the
+// sanitizers, whose signal handling a Java VM does not tolerate, is it skipped.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -261,8 +265,11 @@ struct LibraryBridge {
     JniMessage jniMessage = nullptr;
     StringMessage stringMessage = nullptr;
     GameCall gameCall = nullptr;
-    // The library's own engine: its file writer and one frame, to settle what
-    // a callback handed to the writer the way a running device does.
+    // The library's own engine: a frame, its file writer and another frame,
+    // to settle what a callback did the way a running device does: the
+    // callbacks handed over to the engine's thread act in the first frame, the
+    // writes they asked for finish, and an upload waiting for its write goes
+    // out in the second.
     using Instance = void* (*)();
     using Flush = bool (*)(void*);
     using Tick = void (*)(void*, float);
@@ -272,6 +279,7 @@ struct LibraryBridge {
     Tick tick = nullptr;
 
     void settle() {
+        tick(engine(), 1.0f / 60.0f);
         flush(writer());
         tick(engine(), 1.0f / 60.0f);
     }
@@ -288,7 +296,7 @@ struct LibraryBridge {
             handle, "_ZN15hNetworkMessage17sendStringMessageEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"));
         gameCall = reinterpret_cast<GameCall>(dlsym(
             handle, "_ZN15hNetworkMessage12MoreGameCallERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE"));
-        return getData && jniMessage && stringMessage && gameCall;
+        return getData && jniMessage && stringMessage && gameCall && engine && tick;
     }
 };
 
@@ -314,15 +322,9 @@ TEST(JvmBridge, PurchaseFromJavaCreditsTheGoldAndTheLibraryReachesJavaWithItsSig
     GTEST_SKIP() << "sanitizer build";
 #else
     Jdk jdk;
-    if (!FindJdk(jdk)) {
-        std::cerr << "JvmBridge: skipped, no JDK (javac and lib/server/libjvm.so) found\n";
-        GTEST_SKIP() << "no JDK found";
-    }
+    ASSERT_TRUE(FindJdk(jdk)) << "no JDK (javac and lib/server/libjvm.so): scripts/setup.sh installs it";
     const std::string library = GameLibraryPath();
-    if (library.empty()) {
-        std::cerr << "JvmBridge: skipped, libbingo.so is not built next to this test (build the target bingo)\n";
-        GTEST_SKIP() << "libbingo.so not built";
-    }
+    ASSERT_FALSE(library.empty()) << "libbingo.so is not built next to this test (build the target bingo)";
 
     char tmpl[] = "/tmp/bingo-jvm-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -341,10 +343,7 @@ TEST(JvmBridge, PurchaseFromJavaCreditsTheGoldAndTheLibraryReachesJavaWithItsSig
 
     std::string why;
     JavaVM* vm = StartVm(jdk.libjvm, classes.string(), why);
-    if (!vm) {
-        std::cerr << "JvmBridge: skipped, the Java VM did not start: " << why << "\n";
-        GTEST_SKIP() << "no Java VM: " << why;
-    }
+    ASSERT_NE(vm, nullptr) << "the Java VM did not start: " << why;
     JNIEnv* env = nullptr;
     ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
 
@@ -387,6 +386,8 @@ TEST(JvmBridge, PurchaseFromJavaCreditsTheGoldAndTheLibraryReachesJavaWithItsSig
     ASSERT_TRUE(bridge.bind(handle)) << "bridge symbols missing from " << library;
 
     callJava("signIn");
+    // The library's engine has not started: the reports wait for its thread.
+    EXPECT_FALSE(fs::exists(work / "bingoData.plist"));
     bridge.settle();
     auto saved = [&]() {
         eng::PlistDict dict;
@@ -405,6 +406,7 @@ TEST(JvmBridge, PurchaseFromJavaCreditsTheGoldAndTheLibraryReachesJavaWithItsSig
     jmethodID complete = env->GetStaticMethodID(activity, "completePurchases", "()I");
     EXPECT_EQ(env->CallStaticIntMethod(activity, complete), 1);
     ASSERT_EQ(TakeException(env), "");
+    bridge.settle();
 
     // Credited, with experience, saved whole and handed to Java for upload.
     const std::string savePath = (work / "bingoData.plist").string();
@@ -413,11 +415,13 @@ TEST(JvmBridge, PurchaseFromJavaCreditsTheGoldAndTheLibraryReachesJavaWithItsSig
     calls = takeCalls();
     ASSERT_EQ(calls, std::vector<std::string>{"doSavedGame_Save bingoData " + savePath});
     callJava("finishUpload");
+    bridge.settle();
 
     // The other outgoing signatures.
     bridge.stringMessage(net, 79, "MainMenu");
     bridge.gameCall(net, "com.dovrena.other");
     callJava("snapshotArrived");  // merged (signed in, no save running), dialog taken down
+    bridge.settle();
     calls = takeCalls();
     EXPECT_EQ(calls, (std::vector<std::string>{"doStringMessage 79 MainMenu", "doGameCall com.dovrena.other",
                                                "doWaitMessage 0"}));

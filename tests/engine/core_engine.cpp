@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/Actions.h"
 #include "engine/Application.h"
@@ -284,4 +285,53 @@ TEST(CoreApplication, StartUpCreatesOneApplicationAndASecondRunDestroysTheFirst)
     setApplicationFactory(nullptr);
     Host host;
     EXPECT_EQ(host.launch(), nullptr);
+}
+
+TEST(CoreApplication, WorkHandedOverBeforeTheStartRunsInOrderOnTheEngineThreadBeforeTheLaunch) {
+    g_events.log.clear();
+    setApplicationFactory([] { return std::unique_ptr<Application>(new TestApp(1)); });
+    Host host;
+    TaskQueue& queue = TaskQueue::instance();
+    const std::thread::id engineThread = std::this_thread::get_id();
+    std::thread::id ranOn;
+    auto note = [&](const char* what) {
+        return [&ranOn, what] {
+            ranOn = std::this_thread::get_id();
+            g_events.log += what;
+        };
+    };
+
+    // Before the start no thread is the engine's, not even the one that will be.
+    EXPECT_FALSE(queue.onEngineThread());
+    std::thread early([&] {
+        EXPECT_FALSE(queue.onEngineThread());
+        queue.runOnEngineThread(note("a "));
+        queue.runOnEngineThread(note("b "));
+    });
+    early.join();
+    queue.runOnEngineThread(note("c "));
+    EXPECT_EQ(g_events.log, "");
+    EXPECT_EQ(queue.pending(), 3u);
+
+    ASSERT_NE(host.launch(), nullptr);
+    EXPECT_EQ(g_events.log, "a b c new1 surface launch ");
+    EXPECT_EQ(ranOn, engineThread);
+
+    // From now on the engine's thread acts at once; any other waits for a frame.
+    EXPECT_TRUE(queue.onEngineThread());
+    queue.runOnEngineThread(note("now "));
+    std::thread late([&] {
+        EXPECT_FALSE(queue.onEngineThread());
+        queue.runOnEngineThread(note("frame "));
+    });
+    late.join();
+    EXPECT_EQ(g_events.log, "a b c new1 surface launch now ");
+    host.step();
+    EXPECT_EQ(g_events.log, "a b c new1 surface launch now frame ");
+    EXPECT_EQ(ranOn, engineThread);
+
+    // A reset engine is a new process: its thread is not known until the next start.
+    Engine::instance().reset();
+    EXPECT_FALSE(queue.onEngineThread());
+    setApplicationFactory(nullptr);
 }

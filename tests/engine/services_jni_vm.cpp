@@ -1,6 +1,7 @@
 // The JNI backend inside a real Java VM (the JDK's libjvm, loaded at run time).
-// Skipped where no JDK is installed, and under the sanitizers, whose signal
-// handling a JVM does not tolerate.
+// The setup installs the JDK (scripts/setup.sh): without it these tests fail.
+// Only under the sanitizers, whose signal handling a JVM does not tolerate,
+// are they skipped.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -56,8 +57,11 @@ JavaVM* startVm() {
 class ServicesJniVm : public ::testing::Test {
 protected:
     void SetUp() override {
+#ifdef SERVICES_NO_JVM
+        GTEST_SKIP() << "sanitizer build: no Java VM";
+#endif
         vm = startVm();
-        if (!vm) GTEST_SKIP() << "no Java VM available";
+        ASSERT_NE(vm, nullptr) << "no Java VM: the JDK's lib/server/libjvm.so (scripts/setup.sh installs it)";
         eng::jni::setJavaVM(vm);
         eng::Java::useJni();
     }

@@ -322,6 +322,7 @@ TEST(MoreFeed, TheJavaHandOverIsCheckedBeforeAnythingChanges) {
     EXPECT_TRUE(more->firstCheck);
 
     Java_dovrena_utils_MoreManager_NativeInstallPackage(nullptr, nullptr, nullptr);
+    game.step();
     MoreManager::NativeInstallPackage("com.x");
     MoreManager::NativeInstallPackage("com.x");
     EXPECT_EQ(more->installedList, (std::vector<std::string>{"", "com.x", "com.x"}));
