@@ -3,6 +3,7 @@
 
 #include <jni.h>
 
+#include <atomic>
 #include <climits>
 #include <string>
 #include <thread>
@@ -493,6 +494,26 @@ TEST(Threads, EarlyCallbacksFromTheJavaThreadActInOrderOnTheEngineThreadBeforeTh
     EXPECT_EQ(uploadThreads, (std::vector<std::thread::id>(2, std::this_thread::get_id())));
     EXPECT_FALSE(hDataManager::GetData()->isSaving);
     EXPECT_EQ(game.savedGame()["eDataKind_Gold"], "23800");
+}
+
+TEST(Threads, AJavaThreadReportingThroughTheStartUpHasEveryCallbackActInOrder) {
+    GameHarness game;
+    std::vector<int> sent;
+    for (int round = 0; round < 5; ++round)
+        for (int product : {0, 6, 1, 7, 2, 8, 3, 9, 4, 10, 5, 11}) sent.push_back(product);
+    std::atomic<bool> done{false};
+    // No join before the start: the Java thread goes on while the engine starts and runs.
+    std::thread java([&] {
+        for (int product : sent) Java_dovrena_Bingo_ortavine_doneIntMessage(nullptr, nullptr, 'z', product, 0, 0);
+        done = true;
+    });
+    ASSERT_TRUE(game.launch());
+    while (!done) game.step();
+    java.join();
+    game.step();
+    EXPECT_EQ(hNetworkMessage::GetData()->boughtItems, sent);
+    EXPECT_EQ(hDatahandler::GetData()->GetExp(), 50 * static_cast<int>(sent.size()));
+    EXPECT_EQ(eng::TaskQueue::instance().pending(), 0u);
 }
 
 TEST(Threads, NullJavaArgumentsReadAsEmpty) {
