@@ -21,6 +21,22 @@ bool Drawn(const InGame* g, int number) {
         if (b.number == number) return b.state != 0;
     return false;
 }
+
+// Deals the first ball onto card `c`: the number of its first cell that is
+// neither the free centre nor an item cell changes places with the first
+// number of the sequence. Returns that cell.
+int FirstBallOnAPlainCell(InGame* g, int c) {
+    for (int k = 0; k < 25; ++k) {
+        const tagPlateNumber& cell = g->plateNumbers[c][k];
+        if (k == 12 || cell.itemKind != 0) continue;
+        auto& seq = g->systemNumbers;
+        for (auto& b : seq)
+            if (b.number == cell.number) b.number = seq[0].number;
+        seq[0].number = cell.number;
+        return k;
+    }
+    return -1;
+}
 }  // namespace
 
 TEST_F(InGameTest, FirstBallHalfASecondInThenEveryFourSeconds) {
@@ -157,14 +173,10 @@ TEST_F(InGameTest, AutomaticCardsDaubEveryDrawnNumberManualCardsHint) {
 
 TEST_F(InGameTest, AutomaticDaubTakesTwoTenthsOfASecond) {
     ASSERT_TRUE(Start(1, 1));
-    // Put the first ball's number on a plain cell of the card.
-    const int first = layer->systemNumbers[0].number;
-    int cell = -1;
-    for (int k = 0; k < 25; ++k)
-        if (layer->plateNumbers[0][k].number == first) cell = k;
-    if (cell < 0 || cell == 12) GTEST_SKIP() << "the first ball is not on the card";
-    const bool item = layer->plateNumbers[0][cell].itemKind != 0;
+    const int cell = FirstBallOnAPlainCell(layer, 0);
+    ASSERT_GE(cell, 0);
     ASSERT_TRUE(RunToBall(1));
+    ASSERT_EQ(layer->recentBalls[0].number, layer->plateNumbers[0][cell].number);
     game.advance(1.5);  // the call
     EXPECT_TRUE(layer->plateNumbers[0][cell].isTouched);
     EXPECT_FALSE(layer->plateNumbers[0][cell].isMaching);
@@ -175,19 +187,15 @@ TEST_F(InGameTest, AutomaticDaubTakesTwoTenthsOfASecond) {
     EXPECT_EQ(game.audio().timesPlayed("sound/ogg/bingo_06.ogg"), 1);
     game.advance(0.1);
     EXPECT_TRUE(layer->plateNumbers[0][cell].isMaching);
-    if (!item) {
-        EXPECT_EQ(layer->earnedGold, 15);
-    }
+    EXPECT_EQ(layer->earnedGold, 15);  // a plain cell: the daub's 15 and nothing more
 }
 
 TEST_F(InGameTest, HintEndsEveryCycleVisible) {
     ASSERT_TRUE(Start(1, 0));
-    const int first = layer->systemNumbers[0].number;
-    int cell = -1;
-    for (int k = 0; k < 25; ++k)
-        if (k != 12 && layer->plateNumbers[0][k].number == first) cell = k;
-    if (cell < 0) GTEST_SKIP() << "the first ball is not on the card";
+    const int cell = FirstBallOnAPlainCell(layer, 0);
+    ASSERT_GE(cell, 0);
     ASSERT_TRUE(RunToBall(1));
+    ASSERT_EQ(layer->recentBalls[0].number, layer->plateNumbers[0][cell].number);
     eng::Node* holder = Cell(0, cell);
     ASSERT_TRUE(holder);
     ASSERT_TRUE(game.runUntil([&] { return holder->getActionByTag(InGame::kHintActionTag) != nullptr; }, 2.0));

@@ -90,7 +90,7 @@ TEST_F(ContinueTest, PriceRisesByHalfRoundedUpWithoutOverflow) {
         ASSERT_EQ(ContinuePopup::NextCost(price), asFloat) << price;
         ++reached;
     }
-    EXPECT_GE(reached, 18);
+    EXPECT_EQ(reached, 19);
     EXPECT_EQ(ContinuePopup::NextCost(10125), 15188);
     EXPECT_EQ(ContinuePopup::NextCost(1431655765), INT_MAX);
     EXPECT_EQ(ContinuePopup::NextCost(INT_MAX), INT_MAX);
@@ -109,11 +109,12 @@ TEST_F(ContinueTest, NoButtonResumesAndEndsOnTheResult) {
 
 TEST_F(ContinueTest, BackKeyOnTheOfferEndsOnTheResult) {
     OpenOffer();
+    game.audio().clear();
     game.back();
     EXPECT_FALSE(Paused());
     game.step();
     EXPECT_NE(Running<ResultScene>(), nullptr);
-    EXPECT_TRUE(game.audio().timesPlayed("sound/ogg/bingo_01.ogg") >= 1);
+    EXPECT_EQ(game.audio().effectsPlayed(), std::vector<std::string>{"sound/ogg/bingo_01.ogg"});
 }
 
 TEST_F(ContinueTest, ShortOfGoldTurnsIntoTheGoldOfferAndBack) {

@@ -320,6 +320,7 @@ TEST_F(ResultTest, LeavingTwiceCreditsOnce) {
 
 TEST_F(ResultTest, TripToTheShopAndBackRepeatsNothing) {
     data->SetGold(1000);
+    data->SetExp(30);
     data->SetTotalPlayCount(0);
     data->SetReviewCount(2);
     StoreGame(15, {{true, 1}, {false, 0}}, 100, 0);
@@ -350,7 +351,8 @@ TEST_F(ResultTest, TripToTheShopAndBackRepeatsNothing) {
     EXPECT_EQ(data->GetGold(), credited);
     EXPECT_EQ(data->GetTotalPlayCount(), 2);
     EXPECT_EQ(data->GetChampionCount(), 1);
-    EXPECT_EQ(data->GetExp() % 5, 0);
+    EXPECT_EQ(data->GetExp(), 35);   // the won card's 5, once
+    EXPECT_EQ(Saved("eDataKind_Exp"), 35);
     EXPECT_TRUE(JniCalls(JNI_SUBMIT_BINGO_COUNT).empty());
     EXPECT_EQ(ChildOf<ReviewPopup>(again), nullptr);
     EXPECT_EQ(data->GetReviewCount(), 50);
