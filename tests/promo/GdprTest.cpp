@@ -84,16 +84,25 @@ struct ReplyCase {
     bool gdprUser;
 };
 
+const ReplyCase kReplies[] = {
+    {"yes", true, "yes", true},
+    {"lower-case y", true, "y", true},
+    {"N", true, "N", false},
+    {"empty body", true, "", false},
+    {"NUL first", true, std::string("\0Y", 2), false},
+    {"failed request", false, "", true},
+};
+
+eng::HttpResponse ReplyOf(const ReplyCase& c) {
+    eng::HttpResponse reply;
+    reply.succeeded = c.succeeded;
+    reply.status = c.succeeded ? 200 : 0;
+    reply.body.assign(c.body.begin(), c.body.end());
+    return reply;
+}
+
 TEST(GdprDecision, TheServersAnswer) {
-    const ReplyCase cases[] = {
-        {"yes", true, "yes", true},
-        {"lower-case y", true, "y", true},
-        {"N", true, "N", false},
-        {"empty body", true, "", false},
-        {"NUL first", true, std::string("\0Y", 2), false},
-        {"failed request", false, "", true},
-    };
-    for (const ReplyCase& c : cases) {
+    for (const ReplyCase& c : kReplies) {
         SCOPED_TRACE(c.what);
         promo_test::LocalServer silent;
         silent.hold("/GdprServer/euip.aspx");
@@ -103,45 +112,44 @@ TEST(GdprDecision, TheServersAnswer) {
         GdprManager* gdpr = GdprManager::getInstance();
         ASSERT_TRUE(gdpr->checkGdprOn());
 
-        eng::HttpResponse reply;
-        reply.succeeded = c.succeeded;
-        reply.status = c.succeeded ? 200 : 0;
-        reply.body.assign(c.body.begin(), c.body.end());
-        GdprManager::onGdprCheckIpResponse(reply);
+        GdprManager::onGdprCheckIpResponse(ReplyOf(c));
         EXPECT_FALSE(gdpr->checking);
         EXPECT_EQ(gdpr->isGdprUser, c.gdprUser);
         EXPECT_EQ(gdpr->showGdpr, c.gdprUser);
         // An outside answer is kept: no later start asks again.
         EXPECT_EQ(game.settings().getBool("GDPR_CHECK_ON", true), c.gdprUser);
-
-        // A reply after the 3 s limit changes nothing the limit decided.
         GdprManager::purgeGdprManager();
     }
 }
 
 TEST(GdprDecision, AReplyAfterTheLimitChangesNothing) {
-    promo_test::LocalServer silent;
-    silent.hold("/GdprServer/euip.aspx");
-    GameHarness::Options o = country("");
-    o.gdprServer = silent.address();
-    GameHarness game(o);
-    ASSERT_TRUE(game.launch());
-    GdprManager* gdpr = GdprManager::getInstance();
-    ASSERT_TRUE(gdpr->checking);
-    game.advance(3.0);
-    ASSERT_TRUE(gdpr->checkTimedOut);
-    ASSERT_TRUE(gdpr->showGdpr);
+    // Whatever the late reply says, the limit's decision stands: a GDPR user
+    // to be asked, the check kept on for the next start, nothing agreed.
+    for (const ReplyCase& c : kReplies) {
+        SCOPED_TRACE(c.what);
+        promo_test::LocalServer silent;
+        silent.hold("/GdprServer/euip.aspx");
+        GameHarness::Options o = country("");
+        o.gdprServer = silent.address();
+        GameHarness game(o);
+        ASSERT_TRUE(game.launch());
+        GdprManager* gdpr = GdprManager::getInstance();
+        ASSERT_TRUE(gdpr->checking);
+        game.advance(3.0);
+        ASSERT_TRUE(gdpr->checkTimedOut);
+        ASSERT_TRUE(gdpr->showGdpr);
+        const bool checkKeyStored = game.settings().has("GDPR_CHECK_ON");
 
-    eng::HttpResponse no;
-    no.succeeded = true;
-    no.status = 200;
-    no.body = {'N'};
-    GdprManager::onGdprCheckIpResponse(no);
-    EXPECT_FALSE(gdpr->checking);
-    EXPECT_TRUE(gdpr->isGdprUser);
-    EXPECT_TRUE(gdpr->showGdpr);
-    EXPECT_TRUE(game.settings().getBool("GDPR_CHECK_ON", true));
-    EXPECT_FALSE(game.settings().has("GDPR_AGREE"));
+        GdprManager::onGdprCheckIpResponse(ReplyOf(c));
+        EXPECT_FALSE(gdpr->checking);
+        EXPECT_TRUE(gdpr->checkTimedOut);
+        EXPECT_TRUE(gdpr->isGdprUser);
+        EXPECT_TRUE(gdpr->showGdpr);
+        EXPECT_EQ(game.settings().has("GDPR_CHECK_ON"), checkKeyStored);
+        EXPECT_TRUE(game.settings().getBool("GDPR_CHECK_ON", true));
+        EXPECT_FALSE(game.settings().has("GDPR_AGREE"));
+        EXPECT_TRUE(game.runningIs<FirstGDPRScene>());
+    }
 }
 
 TEST(GdprDecision, AfterAgreeingTheNextStartAsksNothing) {
