@@ -1,6 +1,7 @@
 // The power-item bundle popup over a running game layer: prices, experience,
 // the seeded item draws, the labels, the help strip, the back key, the touch
-// area and the hand-over to the gold offer when gold is short.
+// area and the hand-over to the gold offer when gold is short; and over a real
+// game, which goes on behind it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,15 +9,19 @@
 
 #include "core/GameTypes.h"
 #include "core/hDatahandler.h"
-#include "core/hNetworkMessage.h"
+#include "core/LoadingScene.h"
 #include "core/TransLanguage.h"
+#include "core/hNetworkMessage.h"
 #include "engine/Engine.h"
+#include "engine/Host.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
+#include "game/InGame.h"
 #include "game_popups/ItemBuyPopup.h"
+#include "menu/MainMenuScene.h"
 #include "shop/GoldBuyPopup.h"
 #include "support/GameHarness.h"
 
@@ -323,6 +328,44 @@ TEST_F(BundlePopup, ShortOfGoldTheOfferTakesOverAndBringsTheBundlesBack) {
     ASSERT_NE(popup(), nullptr);
     EXPECT_EQ(popup()->getLocalZOrder(), 5);
     EXPECT_EQ(hDatahandler::GetData()->GetGold(), 100);
+}
+
+// Over a real game started from the main menu, the way the power button opens it.
+TEST(BundlePopupOverAGame, PlayGoesOnBehindIt) {
+    bingo_test::GameHarness game;
+    ASSERT_TRUE(game.launch());
+    game.advance(3.0);
+    ASSERT_TRUE(game.runningIs<MainMenuScene>());
+    hDatahandler::GetData()->SetBingoBlockNum(2);
+    hDatahandler::GetData()->SetAutoBingoNum(0);
+    game.layer<MainMenuScene>()->addChild(LoadingScene::LoadingLayerScene(eSceneKind_SingleGame), 0);
+    ASSERT_TRUE(game.runUntil([&] { return game.runningIs<InGame>(); }, 3.5));
+    InGame* play = game.layer<InGame>();
+    game.advance(1.0);
+
+    // Opened the way the power button opens it.
+    ItemBuyPopup* popup = ItemBuyPopup::create();
+    ASSERT_NE(popup, nullptr);
+    play->addChild(popup, 5, "itemBuyPopup");
+    const int balls = play->ballIndex;
+    game.advance(8.05);
+    EXPECT_EQ(play->ballIndex, balls + 2);
+    EXPECT_FALSE(eng::Engine::instance().isPaused());
+
+    hDatahandler::GetData()->SetGold(2000);
+    // The game's layer has no name of its own: tap the buttons where they are.
+    auto press = [&](const char* menu) {
+        eng::Node* zone = popup->getChildByName("bg");
+        eng::Node* button = zone ? zone->getChildByName(menu) : nullptr;
+        button = button ? button->getChildByName("button") : nullptr;
+        ASSERT_NE(button, nullptr) << menu;
+        game.host().tapAt(eng::Host::centreOf(button));
+    };
+    press("menu6");
+    EXPECT_EQ(hDatahandler::GetData()->GetGold(), 800);
+    press("menu0");
+    EXPECT_EQ(play->getChildByName("itemBuyPopup"), nullptr);
+    EXPECT_TRUE(game.runningIs<InGame>());
 }
 
 }  // namespace
