@@ -21,9 +21,10 @@ if [ "${TSAN:-1}" != "0" ]; then
   TSAN_SUITES=(engine_tests core_tests bridge_tests promo_tests)
   BUILD_DIR=build-tsan BUILD_TARGETS="${TSAN_SUITES[*]}" \
     CMAKE_ARGS="-DBINGO_SANITIZE=thread -DBINGO_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug" scripts/setup.sh
-  # A report makes the suite's process exit non-zero.
+  # A report makes the suite's process exit non-zero. A test that forks while
+  # other threads run needs die_after_fork=0 to go on under TSan.
   for suite in "${TSAN_SUITES[@]}"; do
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "build-tsan/tests/$suite" --gtest_brief=1
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" "build-tsan/tests/$suite" --gtest_brief=1
   done
 fi
 
