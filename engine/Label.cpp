@@ -3,33 +3,13 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <set>
 
 namespace eng {
 namespace {
-
-// Decodes one code point; malformed bytes count as one character each.
-char32_t nextCodePoint(const std::string& s, std::size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) {
-        unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-        if ((cc >> 6) != 0x2) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += static_cast<std::size_t>(len);
-    return cp;
-}
 
 void warnMissingFont(const std::string& font) {
     static std::set<std::string> warned;
