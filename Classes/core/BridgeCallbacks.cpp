@@ -3,7 +3,7 @@
 // on the calling thread (a JNIEnv is only good there) and hands a plain call of
 // the bridge to the engine's thread. Null arguments read as empty; Java strings
 // arrive as valid UTF-8.
-#include <jni.h>
+#include "core/BridgeCallbacks.h"
 
 #include <cstdint>
 #include <string>

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BridgeCallbacks.h"
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "engine/Engine.h"
@@ -46,15 +47,6 @@
 #include "match/MultiInGame.h"
 #include "support/GameHarness.h"
 
-extern "C" {
-void Java_dovrena_Bingo_ortavine_doneStartCountMessage(JNIEnv*, jobject, jint);
-void Java_dovrena_Bingo_ortavine_doneSystemNumberMessage(JNIEnv*, jobject, jint);
-void Java_dovrena_Bingo_ortavine_doneNumberAppear(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneMatchingMessage(JNIEnv*, jobject, jint);
-void Java_dovrena_Bingo_ortavine_doneSuccessBingo(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneGameEnd(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneReMatch(JNIEnv*, jobject);
-}
 
 namespace match_test {
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "core/BridgeCallbacks.h"
 #include "core/LoadingScene.h"
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
@@ -31,26 +32,6 @@
 #include "shop/BbobgiScene.h"
 #include "shop/ShopScene.h"
 
-// The Java part's way in: the exported callbacks themselves, as the Java
-// activity calls them (a null environment reads every string as empty).
-extern "C" {
-void Java_dovrena_Bingo_ortavine_doneLanguageCode(JNIEnv*, jobject, jint);
-void Java_dovrena_Bingo_ortavine_doneIsConnect(JNIEnv*, jobject, jboolean);
-void Java_dovrena_Bingo_ortavine_doneStartCountMessage(JNIEnv*, jobject, jint);
-void Java_dovrena_Bingo_ortavine_doneSystemNumberMessage(JNIEnv*, jobject, jint);
-void Java_dovrena_Bingo_ortavine_doneNumberAppear(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneMatchingMessage(JNIEnv*, jobject, jint);
-void Java_dovrena_Bingo_ortavine_doneSuccessBingo(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneGameEnd(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneReMatch(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneLeaveRoom(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneIntMessage(JNIEnv*, jobject, jbyte, jint, jint, jint);
-void Java_dovrena_Bingo_ortavine_doneLoadSnapshot(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneSaveFinish(JNIEnv*, jobject, jboolean);
-void Java_dovrena_Bingo_ortavine_doneInGamePause(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneLoadEndSaveStart(JNIEnv*, jobject);
-void Java_dovrena_Bingo_ortavine_doneLoadSuccess(JNIEnv*, jobject);
-}
 
 namespace monkey_test {
 
