@@ -71,12 +71,14 @@ void Files::setWritablePath(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
     writable_ = path;
     ++writableGeneration_;
+    ++pathsGeneration_;
 }
 
 void Files::setSearchPaths(const std::vector<std::string>& dirs) {
     std::lock_guard<std::mutex> lock(mutex_);
     search_.clear();
     for (const auto& d : dirs) search_.push_back(withSeparator(d));
+    ++pathsGeneration_;
 }
 
 void Files::addSearchPath(const std::string& dir, bool front) {
@@ -84,6 +86,7 @@ void Files::addSearchPath(const std::string& dir, bool front) {
     std::string d = withSeparator(dir);
     for (const auto& s : search_) if (s == d) return;
     if (front) search_.insert(search_.begin(), d); else search_.push_back(d);
+    ++pathsGeneration_;
 }
 
 std::vector<std::string> Files::searchPaths() const {

@@ -52,6 +52,9 @@ public:
     std::string writablePath() const;              // ends with '/'
     // Changes whenever setWritablePath is called: a cheap "has it moved?".
     std::uint64_t writableGeneration() const { return writableGeneration_.load(); }
+    // Changes whenever the search paths or the writable directory are set:
+    // a name resolved before may resolve elsewhere afterwards.
+    std::uint64_t pathsGeneration() const { return pathsGeneration_.load(); }
     void setWritablePath(const std::string& dir);  // a separator is appended when missing
 
     // Asset search paths, tried in order; each ends with '/' once stored.
@@ -91,6 +94,7 @@ private:
     mutable std::mutex mutex_;
     std::string writable_;
     std::atomic<std::uint64_t> writableGeneration_{0};
+    std::atomic<std::uint64_t> pathsGeneration_{0};
     std::vector<std::string> search_;
 };
 

@@ -67,15 +67,30 @@ TextureCache& TextureCache::instance() {
     return *cache;
 }
 
+Texture* TextureCache::known(const std::string& name) const {
+    const std::uint64_t generation = Files::instance().pathsGeneration();
+    if (generation != namesGeneration_) {
+        byName_.clear();
+        namesGeneration_ = generation;
+        return nullptr;
+    }
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
 Texture* TextureCache::load(const std::string& name) {
     if (name.empty()) return nullptr;
+    if (Texture* t = known(name)) return t;
     std::string full = Files::instance().fullPath(name);
     if (full.empty()) {
         log("texture: cannot load %s", name.c_str());
         return nullptr;
     }
     auto it = byPath_.find(full);
-    if (it != byPath_.end()) return it->second.get();
+    if (it != byPath_.end()) {
+        byName_[name] = it->second.get();
+        return it->second.get();
+    }
 
     std::uint8_t head[kHeaderBytes];
     std::size_t got = 0;
@@ -91,14 +106,19 @@ Texture* TextureCache::load(const std::string& name) {
     auto* t = new Texture(name, full, info);
     byPath_[full] = t;   // the cache's reference
     t->release();        // drop the construction reference
+    byName_[name] = t;
     return t;
 }
 
 bool TextureCache::isCached(const std::string& name) const {
+    if (known(name)) return true;
     std::string full = Files::instance().fullPath(name);
     return !full.empty() && byPath_.count(full) != 0;
 }
 
-void TextureCache::clear() { byPath_.clear(); }
+void TextureCache::clear() {
+    byName_.clear();
+    byPath_.clear();
+}
 
 }  // namespace eng

@@ -13,12 +13,15 @@
 // TextureCache: one Texture per resolved file, kept for the process (until
 // clear()). A missing or undecodable file yields nullptr, logs
 // "texture: cannot load <name>" and is NOT cached, so a file that appears
-// later loads on the next try.
+// later loads on the next try. A name that loaded is remembered as asked, so
+// asking again resolves no path (no file system call) until the search
+// paths or the writable directory change.
 #include "engine/Ref.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -66,7 +69,12 @@ public:
     std::size_t size() const { return byPath_.size(); }
 
 private:
+    Texture* known(const std::string& name) const;
     std::map<std::string, RefPtr<Texture>> byPath_;  // key: resolved full path
+    // Names that loaded, as asked, onto byPath_'s textures; valid for the
+    // Files paths generation they were resolved in.
+    mutable std::unordered_map<std::string, Texture*> byName_;
+    mutable std::uint64_t namesGeneration_ = 0;
 };
 
 }  // namespace eng

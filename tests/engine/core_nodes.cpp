@@ -159,6 +159,29 @@ TEST_F(CoreNodes, MissingOrUndecodablePicturesGiveNullAndAreNotCached) {
     EXPECT_EQ(s->getTextureFile(), "later.webp");
 }
 
+TEST_F(CoreNodes, APictureAskedAgainAfterTheSearchPathsChangedComesFromWhereTheyNowPoint) {
+    Assets first, second;   // the second is the only search path now
+    first.png("card/bg.png", 10, 10);
+    second.png("card/bg.png", 20, 20);
+    Files::instance().setSearchPaths({first.dir()});
+    ASSERT_NE(Sprite::create("card/bg.png"), nullptr);
+    EXPECT_EQ(Sprite::create("card/bg.png")->getContentSize(), Size(10, 10));   // asked again: the kept one
+
+    Files::instance().addSearchPath(second.dir(), true);   // a downloaded set in front
+    EXPECT_EQ(Sprite::create("card/bg.png")->getContentSize(), Size(20, 20));
+    Files::instance().setSearchPaths({first.dir()});
+    EXPECT_EQ(Sprite::create("card/bg.png")->getContentSize(), Size(10, 10));
+
+    // A picture only in the writable directory stops loading once it moves.
+    const std::string writable = Files::instance().writablePath();
+    Files::instance().setWritablePath(second.dir());
+    ASSERT_NE(Sprite::create("card/bg.png"), nullptr);
+    second.png("only_here.png", 3, 3);
+    ASSERT_NE(Sprite::create("only_here.png"), nullptr);
+    Files::instance().setWritablePath(writable);
+    EXPECT_EQ(Sprite::create("only_here.png"), nullptr);
+}
+
 TEST_F(CoreNodes, PicturesOfMoreThan4096PixelsASideAreRefused) {
     Assets assets;
     struct Case { const char* file; std::vector<std::uint8_t> bytes; bool loads; };
