@@ -385,6 +385,10 @@ void DrawList::draw(const Node& root, Renderer& renderer) {
         version_ = Node::s_shapeVersion;
     }
     if (drawOrder_.empty()) return;
+    if (renderer.countsOnly()) {
+        renderer.countNodes(drawOrder_.size());
+        return;
+    }
     root.worldTransform();
     for (std::size_t i = 1, n = parentsFirst_.size(); i < n; ++i) {
         const Node* node = parentsFirst_[i];
