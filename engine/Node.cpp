@@ -355,6 +355,8 @@ void Node::visitKept(Renderer& renderer) const {
 void DrawList::clear() {
     root_ = nullptr;
     version_ = 0;
+    countOnly_ = false;
+    count_ = 0;
     parentsFirst_.clear();
     drawOrder_.clear();
 }
@@ -371,24 +373,43 @@ void DrawList::gather(const Node& node) {
         if (kids[i]->visible_) gather(*kids[i]);
 }
 
+std::size_t DrawList::countVisible(const Node& node) {
+    std::size_t n = 1;
+    for (const Node* c : node.children_)
+        if (c->visible_) n += countVisible(*c);
+    return n;
+}
+
 void DrawList::draw(const Node& root, Renderer& renderer) {
     if (!root.running_) {   // the list follows the running scene only
         clear();
         root.visit(renderer);
         return;
     }
-    if (root_ != &root || version_ != Node::s_shapeVersion) {
+    const bool current = root_ == &root && version_ == Node::s_shapeVersion;
+    if (renderer.countsOnly()) {
+        // Only the number: a walk that keeps no list (a blinking node makes
+        // this happen every few frames).
+        if (!current || !countOnly_) {
+            parentsFirst_.clear();
+            drawOrder_.clear();
+            count_ = root.visible_ ? countVisible(root) : 0;
+            root_ = &root;
+            version_ = Node::s_shapeVersion;
+            countOnly_ = true;
+        }
+        if (count_ != 0) renderer.countNodes(count_);
+        return;
+    }
+    if (!current || countOnly_) {
         parentsFirst_.clear();
         drawOrder_.clear();
         if (root.visible_) gather(root);
         root_ = &root;
         version_ = Node::s_shapeVersion;
+        countOnly_ = false;
     }
     if (drawOrder_.empty()) return;
-    if (renderer.countsOnly()) {
-        renderer.countNodes(drawOrder_.size());
-        return;
-    }
     root.worldTransform();
     for (std::size_t i = 1, n = parentsFirst_.size(); i < n; ++i) {
         const Node* node = parentsFirst_[i];

@@ -318,8 +318,11 @@ public:
 
 private:
     void gather(const Node& node);
+    static std::size_t countVisible(const Node& node);
     const Node* root_ = nullptr;
     std::uint64_t version_ = 0;          // the shape version gathered; 0: never
+    bool countOnly_ = false;             // only count_ is kept, not the lists
+    std::size_t count_ = 0;
     std::vector<const Node*> parentsFirst_;
     std::vector<const Node*> drawOrder_;
 };
