@@ -1,9 +1,12 @@
 #include "game/InGame.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
@@ -75,6 +78,20 @@ std::string Format(const char* fmt, ...) {
     std::vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     return buf;
+}
+
+// "<prefix><a>,<b>", as Format("%s%d,%d") makes it: the names of a card's
+// cells, looked up 75 times for a won card, where the formatted print was
+// most of the work of the frame.
+std::string CellName(const char* prefix, int a, int b) {
+    char buf[64];
+    const std::size_t len = std::min<std::size_t>(std::strlen(prefix), 40);
+    std::memcpy(buf, prefix, len);
+    char* end = buf + len;
+    end = std::to_chars(end, buf + sizeof buf, a).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, buf + sizeof buf, b).ptr;
+    return std::string(buf, end);
 }
 
 // A picture, or null when the file cannot be loaded (the texture cache has
@@ -494,9 +511,9 @@ void InGame::NumberSettingInBottom() {
             const tagPlateNumber& p = plateNumbers[c][k];
             const Vec2 at = GameLayout::CellCentre(k);
             const std::string item = PowerItemRules::CellPicture(p.itemKind);
-            if (!item.empty()) Add(card, Picture(item), at, 0, Format("BlockItem%d,%d", c, k));
+            if (!item.empty()) Add(card, Picture(item), at, 0, CellName("BlockItem", c, k));
             if (p.isMaching) {
-                Add(card, Picture("ingame/power_item_use00.webp"), at, 1, Format("Bingomaching%d,%d", c, k));
+                Add(card, Picture("ingame/power_item_use00.webp"), at, 1, CellName("Bingomaching", c, k));
                 continue;
             }
             eng::MenuItemImage* button = eng::MenuItemImage::create(
@@ -509,7 +526,7 @@ void InGame::NumberSettingInBottom() {
             const Size b = button->getContentSize();
             Add(button, Digits(std::to_string(p.number), "ingame/bingo_num.webp", 28, 43),
                 Vec2(b.width / 2, b.height / 2));
-            if (eng::Menu* menu = OneButtonMenu(card, button, at, 1, Format("BlockNum%d,%d", c, p.number))) {
+            if (eng::Menu* menu = OneButtonMenu(card, button, at, 1, CellName("BlockNum", c, p.number))) {
                 menu->setTag(k);
                 menu->setUserData(c);
             }
@@ -529,7 +546,7 @@ eng::Node* InGame::MiniPlateButton(int card) const {
 
 eng::MenuItem* InGame::CellButton(int card, int cell) const {
     if (card < 0 || card >= plateCount || cell < 0 || cell >= kPlateCells) return nullptr;
-    Node* holder = Child(plateNodes[card], Format("BlockNum%d,%d", card, plateNumbers[card][cell].number));
+    Node* holder = Child(plateNodes[card], CellName("BlockNum", card, plateNumbers[card][cell].number));
     return holder ? holder->getChildByTag<eng::MenuItem>(cell) : nullptr;
 }
 
@@ -888,7 +905,7 @@ void InGame::PlaceItemReward(int card, int cell, int kind) {
     Node* node = plateNodes[card];
     if (!node) return;
     const Vec2 at = GameLayout::CellCentre(cell);
-    Add(node, Picture(PowerItemRules::CellPicture(kind)), at, 0, Format("BlockItem%d,%d", card, cell));
+    Add(node, Picture(PowerItemRules::CellPicture(kind)), at, 0, CellName("BlockItem", card, cell));
     if (Sprite* flash = Picture(PowerItemRules::FlashPicture(kind))) {
         flash->setScale(1.5f);
         Add(node, flash, at, 1, Format("GetItem%d,%d", card, cell));
@@ -1140,7 +1157,7 @@ void InGame::HistoryNumberChange() {
 }
 
 void InGame::HintCell(int card, int number) {
-    Node* holder = Child(plateNodes[card], Format("BlockNum%d,%d", card, number));
+    Node* holder = Child(plateNodes[card], CellName("BlockNum", card, number));
     if (!holder || holder->getActionByTag(kHintActionTag)) return;
     // Each cycle ends with the number shown, so a hinted cell never stays
     // hidden (and untouchable) through the pause between blinks.
@@ -1205,7 +1222,7 @@ void InGame::DaubHalfway(int card, int cell, eng::Node* button) {
     Sprite* mark = Picture("ingame/power_item_use00.webp");
     if (mark) {
         mark->setRotationY(90);
-        Add(plateNodes[card], mark, GameLayout::CellCentre(cell), 1, Format("Bingomaching%d,%d", card, cell));
+        Add(plateNodes[card], mark, GameLayout::CellCentre(cell), 1, CellName("Bingomaching", card, cell));
     }
     if (button) {
         auto finish = eng::CallFunc::create([this, button] { NumberMachingFinishCallBack(button); });
@@ -1250,7 +1267,7 @@ void InGame::DaubFinish(int card, int cell) {
                          : item == eGameItemKind_Bbobgi ? "ingame/get_cupon.webp"
                                                         : nullptr;
     if (reward) {
-        SetVisible(Child(plateNodes[card], Format("BlockItem%d,%d", card, cell)), false);
+        SetVisible(Child(plateNodes[card], CellName("BlockItem", card, cell)), false);
         if (card == currentPlate) {
             if (Sprite* pic = Add(plateNodes[card], Picture(reward), GameLayout::CellCentre(cell), 2,
                                   Format("appearImage%d,%d", card, cell))) {
@@ -1401,12 +1418,12 @@ void InGame::BingoSuccessImageSet(int card) {
 
     // The card takes no more touches: its numbers, marks and items go.
     for (int k = 0; k < kPlateCells; ++k) {
-        if (Node* holder = Child(node, Format("BlockNum%d,%d", card, plateNumbers[card][k].number))) {
+        if (Node* holder = Child(node, CellName("BlockNum", card, plateNumbers[card][k].number))) {
             holder->stopAllActionsByTag(kHintActionTag);  // a blinking hint would show it again
             holder->setVisible(false);
         }
-        SetVisible(Child(node, Format("Bingomaching%d,%d", card, k)), false);
-        SetVisible(Child(node, Format("BlockItem%d,%d", card, k)), false);
+        SetVisible(Child(node, CellName("Bingomaching", card, k)), false);
+        SetVisible(Child(node, CellName("BlockItem", card, k)), false);
     }
 
     const Size n = node->getContentSize();
