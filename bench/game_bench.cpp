@@ -166,6 +166,21 @@ FrameTime TimedFrame(eng::Host& host) {
     const auto t1 = Clock::now();
     return FrameTime{Micros(t1 - t0), ThreadCpuMicros() - c0};
 }
+// The busy moment's frames by name, so that a profiler can count one kind
+// alone: valgrind --tool=callgrind --toggle-collect='*BusyPressFrame*'.
+// (noipa: the two identical bodies must not be folded into one; the kept
+// result stops the frame from being a tail call, which a profiler would not
+// count as inside the function.)
+__attribute__((noipa)) FrameTime BusyPressFrame(eng::Host& host) {
+    FrameTime t = TimedFrame(host);
+    benchmark::DoNotOptimize(t);
+    return t;
+}
+__attribute__((noipa)) FrameTime BusyLaterFrame(eng::Host& host) {
+    FrameTime t = TimedFrame(host);
+    benchmark::DoNotOptimize(t);
+    return t;
+}
 
 // --- the busiest moment ---------------------------------------------------------
 //
@@ -221,6 +236,7 @@ void BM_BusyFrame(benchmark::State& state) {
     long frames = 0, presses = 0;
     int inWindow = kWindow;
     int worstAt = 0;        // the worst frame's place in its window (0: the press)
+    int worstCpuAt = 0;     // the same for the frame of most CPU time
     double worstSaves = 0;  // files handed to the writer in the worst frame
     for (auto _ : state) {
         if (inWindow == kWindow) {
@@ -243,7 +259,7 @@ void BM_BusyFrame(benchmark::State& state) {
             in.touchEnded(0, at);
         }
         const std::uint64_t handed0 = eng::FileWriter::instance().counts().handedOver;
-        const FrameTime t = TimedFrame(host);
+        const FrameTime t = inWindow == 0 ? BusyPressFrame(host) : BusyLaterFrame(host);
         const double handed = double(eng::FileWriter::instance().counts().handedOver - handed0);
         if (inWindow == 0) {
             press += t.wall;
@@ -256,6 +272,7 @@ void BM_BusyFrame(benchmark::State& state) {
             worstSaves = handed;
         }
         worst = std::max(worst, t.wall);
+        if (t.cpu > worstCpu) worstCpuAt = inWindow;
         worstCpu = std::max(worstCpu, t.cpu);
         total += t.wall;
         totalCpu += t.cpu;
@@ -270,6 +287,7 @@ void BM_BusyFrame(benchmark::State& state) {
     state.counters["worst_at_frame"] = worstAt;
     state.counters["worst_frame_saves"] = worstSaves;
     state.counters["worst_cpu_us"] = worstCpu;
+    state.counters["worst_cpu_at_frame"] = worstCpuAt;
     state.counters["press_us"] = presses ? press / double(presses) : 0;
     state.counters["press_cpu_us"] = presses ? pressCpu / double(presses) : 0;
     state.counters["mean_pct_budget"] = 100.0 * mean / kFrameBudgetUs;
