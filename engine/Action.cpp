@@ -145,20 +145,19 @@ void ActionManager::step(double dt, const bool& halt) {
     halt_ = &halt;
     stepping_ = true;
     const std::size_t n = entries_.size();
+    // No retain around a step: while stepping, a removed entry is only
+    // marked, and its references are dropped by compact() after the step, so
+    // every action and target of the list lives until then.
     for (std::size_t i = 0; i < n && !halt; ++i) {
         if (entries_[i].removed) continue;
         Node* target = entries_[i].target;
         if (!target->isRunning()) continue;
         Action* action = entries_[i].action;
-        action->retain();
-        target->retain();
         action->step(dt);
         if (!entries_[i].removed && action->isDone()) {
             markRemoved(entries_[i]);
             action->stop();
         }
-        action->release();
-        target->release();
     }
     stepping_ = wasStepping;
     halt_ = outer;
