@@ -86,11 +86,9 @@ void Settings::writeIfChanged() {
     }
     // A write that failed is asked for again about once a second until the
     // disk takes it.
-    const std::string path = loadedDir_ + kFileName;
-    FileWriter& writer = FileWriter::instance();
     if (++framesOwed_ < 60) return;
     framesOwed_ = 0;
-    if (writer.owes(path)) handOverLocked();
+    if (FileWriter::instance().owes(loadedDir_ + kFileName)) handOverLocked();
 }
 
 bool Settings::writeNow() {
