@@ -264,10 +264,11 @@ Animate* Animate::create(Animation* animation) {
 void Animate::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     shown_ = -1;
-    if (auto* s = dynamic_cast<Sprite*>(t)) original_ = s->getTexture();
+    sprite_ = dynamic_cast<Sprite*>(t);
+    if (sprite_) original_ = sprite_->getTexture();
 }
 void Animate::update(float f) {
-    auto* s = dynamic_cast<Sprite*>(target_);
+    Sprite* s = sprite_;
     if (!s) return;
     const auto& frames = animation_->frames();
     const long n = static_cast<long>(frames.size());

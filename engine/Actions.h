@@ -51,6 +51,7 @@
 namespace eng {
 
 class Texture;
+class Sprite;
 
 class MoveTo : public ActionInterval {
 public:
@@ -259,6 +260,7 @@ protected:
     explicit Animate(Animation* a);
     RefPtr<Animation> animation_;
     RefPtr<Texture> original_;
+    Sprite* sprite_ = nullptr;   // the target as a sprite (null: not one), found once at the start
     int shown_ = -1;
 };
 
