@@ -1,5 +1,6 @@
 #include "engine/Action.h"
 
+#include "engine/Actions.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -29,20 +30,6 @@ void FiniteTimeAction::step(double dt) {
     double t = elapsed_;
     if (t + kTimeEpsilon >= duration_) t = duration_;
     advanceTo(t);
-}
-
-bool FiniteTimeAction::isDone() const { return finished_; }
-
-void ActionInterval::advanceTo(double t) {
-    if (finished_) return;
-    float f;
-    if (duration_ <= kTimeEpsilon || t + kTimeEpsilon >= duration_) {
-        f = 1.0f;
-        finished_ = true;
-    } else {
-        f = static_cast<float>(std::max(0.0, t) / duration_);
-    }
-    update(f);
 }
 
 void ActionInstant::startWithTarget(Node* target) {
@@ -78,7 +65,7 @@ void ActionManager::add(Action* action, Node* target) {
     action->retain();
     target->retain();
     target->hadActions_ = true;
-    entries_.push_back(Entry{action, target, false});
+    entries_.push_back(Entry{action, target, dynamic_cast<RepeatForever*>(action), false});
     action->startWithTarget(target);
 }
 
@@ -152,6 +139,10 @@ void ActionManager::step(double dt, const bool& halt) {
         if (entries_[i].removed) continue;
         Node* target = entries_[i].target;
         if (!target->isRunning()) continue;
+        if (RepeatForever* forever = entries_[i].forever) {
+            forever->step(dt);
+            continue;
+        }
         Action* action = entries_[i].action;
         action->step(dt);
         if (!entries_[i].removed && action->isDone()) {

@@ -31,11 +31,14 @@
 // stopActionByTag (first with the tag), stopAllActionsByTag, stopAllActions.
 #include "engine/Ref.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace eng {
 
 class Node;
+class ActionInterval;
+class RepeatForever;
 constexpr int kActionTagInvalid = -1;
 
 class Action : public Ref {
@@ -68,11 +71,14 @@ class FiniteTimeAction : public Action {
 public:
     double getDuration() const { return duration_; }
     void startWithTarget(Node* target) override;
-    void step(double dt) override;
-    bool isDone() const override;
+    void step(double dt) final;
+    bool isDone() const final { return finished_; }
     // Brings the action to time t since its start; t >= duration finishes it.
     virtual void advanceTo(double t) = 0;
     double elapsed() const { return elapsed_; }
+    // This action as a timed change, or null: lets combinators drive their
+    // children each frame without a virtual call.
+    inline ActionInterval* asInterval();
 
     static constexpr double kTimeEpsilon = 1e-6;
 
@@ -81,23 +87,40 @@ protected:
     double duration_;
     double elapsed_ = 0;
     bool finished_ = false;
+    bool interval_ = false;   // an ActionInterval
 };
 
 // A timed change: update(fraction) with fraction 0..1, exactly 1 at the end.
 class ActionInterval : public FiniteTimeAction {
 public:
-    void advanceTo(double t) override;
+    void advanceTo(double t) final { advance(t); }
+    // advanceTo without the virtual call, for the combinators' every frame.
+    void advance(double t) {
+        if (finished_) return;
+        float f;
+        if (duration_ <= kTimeEpsilon || t + kTimeEpsilon >= duration_) {
+            f = 1.0f;
+            finished_ = true;
+        } else {
+            f = static_cast<float>(std::max(0.0, t) / duration_);
+        }
+        update(f);
+    }
     virtual void update(float fraction) = 0;
 
 protected:
-    explicit ActionInterval(double duration) : FiniteTimeAction(duration) {}
+    explicit ActionInterval(double duration) : FiniteTimeAction(duration) { interval_ = true; }
 };
+
+ActionInterval* FiniteTimeAction::asInterval() {
+    return interval_ ? static_cast<ActionInterval*>(this) : nullptr;
+}
 
 // A one-off: perform() runs once, when its time (0) is reached.
 class ActionInstant : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
-    void advanceTo(double t) override;
+    void advanceTo(double t) final;
     virtual void perform() = 0;
 
 protected:
@@ -133,8 +156,9 @@ public:
 
 private:
     struct Entry {
-        Action* action;   // retained
-        Node* target;     // retained
+        Action* action;           // retained
+        Node* target;             // retained
+        RepeatForever* forever;   // the action when it is one (never done): stepped without a virtual call
         bool removed;
     };
     std::vector<Entry> entries_;

@@ -443,9 +443,11 @@ void Sequence::startWithTarget(Node* t) {
     FiniteTimeAction::startWithTarget(t);
     current_ = 0;
     currentStarted_ = false;
+    running_ = nullptr;
 }
 
 void Sequence::advanceTo(double t) {
+    if (advanceWithin(t)) return;
     while (current_ < actions_.size()) {
         if (stopped_) return;
         FiniteTimeAction* a = actions_[current_].get();
@@ -454,6 +456,9 @@ void Sequence::advanceTo(double t) {
             if (t + kEps < start) return;
             a->startWithTarget(target_);
             currentStarted_ = true;
+            running_ = a->asInterval();
+            runningStart_ = start;
+            runningEnd_ = ends_[current_];
         }
         double local = std::clamp(t - start, 0.0, a->getDuration());
         if (t + kEps >= ends_[current_]) local = a->getDuration();
@@ -463,6 +468,7 @@ void Sequence::advanceTo(double t) {
         a->stop();
         ++current_;
         currentStarted_ = false;
+        running_ = nullptr;
         if (haltedNow()) return;        // the engine paused: go on after resume
     }
     finished_ = true;
@@ -559,7 +565,8 @@ void Repeat::stop() {
 
 // --- RepeatForever ----------------------------------------------------------------------
 
-RepeatForever::RepeatForever(FiniteTimeAction* a) : inner_(a) {}
+RepeatForever::RepeatForever(FiniteTimeAction* a)
+    : inner_(a), innerInterval_(a->asInterval()), innerSequence_(dynamic_cast<Sequence*>(a)) {}
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     if (!action) return nullptr;
@@ -571,10 +578,9 @@ void RepeatForever::startWithTarget(Node* t) {
     innerTime_ = 0;
     inner_->startWithTarget(t);
 }
-void RepeatForever::step(double dt) {
-    if (stopped_) return;
+void RepeatForever::stepAcrossEnd() {
+    // The body's end is reached in this step (step() has added dt).
     const double d = inner_->getDuration();
-    innerTime_ += dt;
     for (int guard = 0; guard < 1000; ++guard) {
         if (d > kEps && innerTime_ + kEps < d) {
             inner_->advanceTo(std::max(0.0, innerTime_));

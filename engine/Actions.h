@@ -43,6 +43,7 @@
 #include "engine/Action.h"
 #include "engine/Geometry.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -395,12 +396,24 @@ public:
     void startWithTarget(Node* t) override;
     void advanceTo(double t) override;
     void stop() override;
+    // The frame's usual case, without a virtual call: the running child is a
+    // timed one and t is before its end. Advances it and returns true when
+    // nothing else is due; false when advanceTo(t) must do (the rest of) it.
+    bool advanceWithin(double t) {
+        if (!running_ || stopped_ || !(t + kTimeEpsilon < runningEnd_)) return false;
+        running_->advance(std::clamp(t - runningStart_, 0.0, running_->getDuration()));
+        return stopped_ || !running_->isDone();
+    }
 protected:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
     std::vector<RefPtr<FiniteTimeAction>> actions_;
     std::vector<double> ends_;   // cumulative end time of each child
     std::size_t current_ = 0;
     bool currentStarted_ = false;
+    // The started child when it is a timed one (else null), with its start
+    // and end on the sequence's clock.
+    ActionInterval* running_ = nullptr;
+    double runningStart_ = 0, runningEnd_ = 0;
 };
 
 class Spawn : public FiniteTimeAction {
@@ -433,13 +446,31 @@ class RepeatForever : public Action {
 public:
     static RepeatForever* create(FiniteTimeAction* action);   // null when action is null
     void startWithTarget(Node* t) override;
-    void step(double dt) override;
+    void step(double dt) final;
     bool isDone() const override { return false; }
     void stop() override;
 protected:
     explicit RepeatForever(FiniteTimeAction* a);
+    void stepAcrossEnd();
     RefPtr<FiniteTimeAction> inner_;
+    ActionInterval* innerInterval_;   // inner_ when it is a timed change, else null
+    Sequence* innerSequence_;         // inner_ when it is a sequence, else null
     double innerTime_ = 0;
 };
+
+// Inline: nearly every frame of a repeating action is mid-way through its
+// body, and this is then the whole of its step.
+inline void RepeatForever::step(double dt) {
+    if (stopped_) return;
+    const double d = inner_->getDuration();
+    innerTime_ += dt;
+    if (d > FiniteTimeAction::kTimeEpsilon && innerTime_ + FiniteTimeAction::kTimeEpsilon < d) {
+        const double t = std::max(0.0, innerTime_);
+        if (innerInterval_) innerInterval_->advance(t);
+        else if (!innerSequence_ || !innerSequence_->advanceWithin(t)) inner_->advanceTo(t);
+        return;
+    }
+    stepAcrossEnd();
+}
 
 }  // namespace eng
