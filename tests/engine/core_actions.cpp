@@ -130,6 +130,68 @@ TEST_F(CoreActions, RepeatForeverKeepsItsRhythm) {
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
 }
 
+// A pulse with an instant and a zero-length part in its body: the calls keep
+// their frames across repeats, the scale is exactly at each end when the call
+// after it runs and strictly between on the frames in between; stopping it by
+// tag mid-way, or removing its node from inside its own call, ends it there.
+TEST_F(CoreActions, ARepeatingPulseWithInstantPartsKeepsItsFramesUntilStopped) {
+    struct Mark {
+        char what;
+        unsigned long frame;
+        float scale;
+    };
+    enum class End { StopByTagMidway, StopByTagInItsCall, RemoveNodeInItsCall };
+    for (End end : {End::StopByTagMidway, End::StopByTagInItsCall, End::RemoveNodeInItsCall}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        Node* n = node();
+        n->retain();
+        std::vector<Mark> marks;
+        std::vector<float> between;
+        const unsigned long start = engine().getTotalFrames();
+        auto mark = [&](char c) {
+            return CallFunc::create([&, c] {
+                marks.push_back({c, engine().getTotalFrames() - start, n->getScaleX()});
+                if (marks.size() == 5 && end == End::StopByTagInItsCall) n->stopActionByTag(3);
+                if (marks.size() == 5 && end == End::RemoveNodeInItsCall) n->removeFromParentAndCleanup(true);
+            });
+        };
+        Action* pulse = RepeatForever::create(Sequence::create(
+            {ScaleTo::create(0.1, 2.0f), mark('u'), DelayTime::create(0), ScaleTo::create(0.05, 1.0f), mark('d')}));
+        pulse->setTag(3);
+        n->runAction(pulse);
+        for (int frame = 1; frame <= 40; ++frame) {
+            host.advance(1.0 / 60);
+            if (frame == 32 && end == End::StopByTagMidway) n->stopActionByTag(3);
+            if (frame % 9 != 0 && frame % 9 != 6) between.push_back(n->getScaleX());
+        }
+        const std::vector<std::pair<char, unsigned long>> expected = {
+            {'u', 6}, {'d', 9}, {'u', 15}, {'d', 18}, {'u', 24}, {'d', 27}, {'u', 33}, {'d', 36}};
+        const std::size_t calls = end == End::StopByTagMidway ? 6 : 5;
+        ASSERT_EQ(marks.size(), calls);
+        for (std::size_t i = 0; i < calls; ++i) {
+            EXPECT_EQ(marks[i].what, expected[i].first) << i;
+            EXPECT_EQ(marks[i].frame, expected[i].second) << i;
+            EXPECT_EQ(marks[i].scale, marks[i].what == 'u' ? 2.0f : 1.0f) << i;
+        }
+        // Until the end every frame in between is strictly between 1 and 2;
+        // after it the scale stays where it was left.
+        const std::size_t moving = end == End::StopByTagMidway ? 26 : 19;   // frames 1-32 or 1-23 off the marks
+        ASSERT_EQ(between.size(), 32u);
+        const float left = end == End::StopByTagMidway ? between[moving - 1] : 2.0f;
+        for (std::size_t i = 0; i < between.size(); ++i) {
+            if (i < moving) {
+                EXPECT_GT(between[i], 1.0f) << i;
+                EXPECT_LT(between[i], 2.0f) << i;
+            } else {
+                EXPECT_EQ(between[i], left) << i;
+            }
+        }
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+        n->removeFromParentAndCleanup(true);
+        n->release();
+    }
+}
+
 TEST_F(CoreActions, TagsFindAndStopActions) {
     Node* n = node();
     Action* a = MoveBy::create(1.0, Vec2(100, 0));
