@@ -407,36 +407,44 @@ void RemoveSelf::perform() { target_->removeFromParentAndCleanup(cleanup_); }
 // --- Sequence -------------------------------------------------------------------------
 
 namespace {
-double sumDurations(const std::vector<FiniteTimeAction*>& v) {
+double sumDurations(FiniteTimeAction* const* first, FiniteTimeAction* const* last) {
     double d = 0;
-    for (auto* a : v)
-        if (a) d += a->getDuration();
+    for (auto* p = first; p != last; ++p)
+        if (*p) d += (*p)->getDuration();
     return d;
 }
-double maxDuration(const std::vector<FiniteTimeAction*>& v) {
+double maxDuration(FiniteTimeAction* const* first, FiniteTimeAction* const* last) {
     double d = 0;
-    for (auto* a : v)
-        if (a) d = std::max(d, a->getDuration());
+    for (auto* p = first; p != last; ++p)
+        if (*p) d = std::max(d, (*p)->getDuration());
     return d;
+}
+std::size_t countPresent(FiniteTimeAction* const* first, FiniteTimeAction* const* last) {
+    std::size_t n = 0;
+    for (auto* p = first; p != last; ++p)
+        if (*p) ++n;
+    return n;
 }
 }  // namespace
 
-Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : FiniteTimeAction(sumDurations(actions)) {
+Sequence::Sequence(FiniteTimeAction* const* first, FiniteTimeAction* const* last)
+    : FiniteTimeAction(sumDurations(first, last)) {
+    children_.reserve(countPresent(first, last));
     double end = 0;
-    for (auto* a : actions) {
-        if (!a) continue;
-        actions_.emplace_back(a);
-        end += a->getDuration();
-        ends_.push_back(end);
+    for (auto* p = first; p != last; ++p) {
+        if (!*p) continue;
+        end += (*p)->getDuration();
+        children_.push_back(Child{RefPtr<FiniteTimeAction>(*p), end});
     }
 }
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    struct X : Sequence { X(FiniteTimeAction* const* f, FiniteTimeAction* const* l) : Sequence(f, l) {} };
+    return make<X>(actions.begin(), actions.end());
 }
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-    struct X : Sequence { explicit X(const std::vector<FiniteTimeAction*>& a) : Sequence(a) {} };
-    return make<X>(actions);
+    struct X : Sequence { X(FiniteTimeAction* const* f, FiniteTimeAction* const* l) : Sequence(f, l) {} };
+    return make<X>(actions.data(), actions.data() + actions.size());
 }
 
 void Sequence::startWithTarget(Node* t) {
@@ -448,20 +456,20 @@ void Sequence::startWithTarget(Node* t) {
 
 void Sequence::advanceTo(double t) {
     if (advanceWithin(t)) return;
-    while (current_ < actions_.size()) {
+    while (current_ < children_.size()) {
         if (stopped_) return;
-        FiniteTimeAction* a = actions_[current_].get();
-        const double start = current_ == 0 ? 0.0 : ends_[current_ - 1];
+        FiniteTimeAction* a = children_[current_].action.get();
+        const double start = current_ == 0 ? 0.0 : children_[current_ - 1].end;
         if (!currentStarted_) {
             if (t + kEps < start) return;
             a->startWithTarget(target_);
             currentStarted_ = true;
             running_ = a->asInterval();
             runningStart_ = start;
-            runningEnd_ = ends_[current_];
+            runningEnd_ = children_[current_].end;
         }
         double local = std::clamp(t - start, 0.0, a->getDuration());
-        if (t + kEps >= ends_[current_]) local = a->getDuration();
+        if (t + kEps >= children_[current_].end) local = a->getDuration();
         a->advanceTo(local);
         if (stopped_) return;          // a callback stopped this sequence
         if (!a->isDone()) return;       // still running (or halted inside)
@@ -475,8 +483,8 @@ void Sequence::advanceTo(double t) {
 }
 
 void Sequence::stop() {
-    if (!stopped_ && currentStarted_ && current_ < actions_.size()) {
-        FiniteTimeAction* a = actions_[current_].get();
+    if (!stopped_ && currentStarted_ && current_ < children_.size()) {
+        FiniteTimeAction* a = children_[current_].action.get();
         if (!a->isStopped()) a->stop();
     }
     FiniteTimeAction::stop();
@@ -484,16 +492,18 @@ void Sequence::stop() {
 
 // --- Spawn ----------------------------------------------------------------------------
 
-Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : FiniteTimeAction(maxDuration(actions)) {
-    for (auto* a : actions)
-        if (a) actions_.emplace_back(a);
+Spawn::Spawn(FiniteTimeAction* const* first, FiniteTimeAction* const* last) : FiniteTimeAction(maxDuration(first, last)) {
+    actions_.reserve(countPresent(first, last));
+    for (auto* p = first; p != last; ++p)
+        if (*p) actions_.emplace_back(*p);
 }
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+    struct X : Spawn { X(FiniteTimeAction* const* f, FiniteTimeAction* const* l) : Spawn(f, l) {} };
+    return make<X>(actions.begin(), actions.end());
 }
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
-    struct X : Spawn { explicit X(const std::vector<FiniteTimeAction*>& a) : Spawn(a) {} };
-    return make<X>(actions);
+    struct X : Spawn { X(FiniteTimeAction* const* f, FiniteTimeAction* const* l) : Spawn(f, l) {} };
+    return make<X>(actions.data(), actions.data() + actions.size());
 }
 void Spawn::startWithTarget(Node* t) {
     FiniteTimeAction::startWithTarget(t);

@@ -405,9 +405,12 @@ public:
         return stopped_ || !running_->isDone();
     }
 protected:
-    explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<RefPtr<FiniteTimeAction>> actions_;
-    std::vector<double> ends_;   // cumulative end time of each child
+    Sequence(FiniteTimeAction* const* first, FiniteTimeAction* const* last);
+    struct Child {
+        RefPtr<FiniteTimeAction> action;
+        double end;   // cumulative end time
+    };
+    std::vector<Child> children_;   // one allocation, made at its size
     std::size_t current_ = 0;
     bool currentStarted_ = false;
     // The started child when it is a timed one (else null), with its start
@@ -424,7 +427,7 @@ public:
     void advanceTo(double t) override;
     void stop() override;
 protected:
-    explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
+    Spawn(FiniteTimeAction* const* first, FiniteTimeAction* const* last);
     std::vector<RefPtr<FiniteTimeAction>> actions_;
 };
 
