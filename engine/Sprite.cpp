@@ -66,7 +66,10 @@ bool Sprite::setTexture(const std::string& file) {
 
 void Sprite::setTexture(Texture* t) {
     texture_ = t;
-    file_ = t ? t->getName() : std::string();
+    // Assigned in place: a frame animation changes pictures many times a
+    // second, and a copy through a temporary allocated each time.
+    if (t) file_ = t->getName();
+    else file_.clear();
     if (t) standInFor_.clear();
     if (t) setTextureRect(Rect(0, 0, float(t->getPixelWidth()), float(t->getPixelHeight())));
 }
