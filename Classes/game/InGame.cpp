@@ -94,6 +94,33 @@ std::string CellName(const char* prefix, int a, int b) {
     return std::string(buf, end);
 }
 
+// "<prefix><n>", as Format("%s%d") makes it.
+std::string Numbered(const char* prefix, int n) {
+    char buf[64];
+    const std::size_t len = std::min<std::size_t>(std::strlen(prefix), 40);
+    std::memcpy(buf, prefix, len);
+    char* end = std::to_chars(buf + len, buf + sizeof buf, n).ptr;
+    return std::string(buf, end);
+}
+
+// Reads "<prefix><a>,<b>" with both numbers written as CellName writes them
+// (no sign, no leading zero); false for any other name.
+bool ReadCellName(const std::string& name, const char* prefix, std::size_t prefixLength, int& a, int& b) {
+    if (name.size() <= prefixLength || name.compare(0, prefixLength, prefix) != 0) return false;
+    const char* p = name.data() + prefixLength;
+    const char* const last = name.data() + name.size();
+    auto number = [&](int& out) {
+        if (p == last || *p < '0' || *p > '9' || (*p == '0' && p + 1 != last && p[1] >= '0' && p[1] <= '9'))
+            return false;
+        const auto r = std::from_chars(p, last, out);
+        if (r.ec != std::errc()) return false;
+        p = r.ptr;
+        return true;
+    };
+    if (!number(a) || p == last || *p++ != ',' || !number(b)) return false;
+    return p == last;
+}
+
 // A picture, or null when the file cannot be loaded (the texture cache has
 // logged it); callers then add nothing.
 Sprite* Picture(const std::string& file) { return Sprite::create(file); }
@@ -540,7 +567,7 @@ void InGame::BingoPlateSet(int from, int to) {
 }
 
 eng::Node* InGame::MiniPlateButton(int card) const {
-    const std::string name = Format("miniBingoPlate%d", card + 1);
+    const std::string name = Numbered("miniBingoPlate", card + 1);
     return Child(Child(cardView, name), name);
 }
 
@@ -1416,14 +1443,35 @@ void InGame::BingoSuccessImageSet(int card) {
         RefreshAutoButton(card);
     }
 
-    // The card takes no more touches: its numbers, marks and items go.
+    // The card takes no more touches: its numbers, marks and items go. One
+    // walk over the card's children finds, for every cell, the first child
+    // of each name (as a look-up by name would) instead of 75 look-ups.
+    Node* byNumber[kBallCount + 1] = {};
+    Node* marks[kPlateCells] = {};
+    Node* items[kPlateCells] = {};
+    for (Node* child : node->getChildren()) {
+        const std::string& name = child->getName();
+        int c = 0, x = 0;
+        Node** slot = nullptr;
+        if (ReadCellName(name, "BlockNum", 8, c, x)) {
+            if (x <= kBallCount) slot = &byNumber[x];
+        } else if (ReadCellName(name, "Bingomaching", 12, c, x)) {
+            if (x < kPlateCells) slot = &marks[x];
+        } else if (ReadCellName(name, "BlockItem", 9, c, x)) {
+            if (x < kPlateCells) slot = &items[x];
+        }
+        if (slot && c == card && !*slot) *slot = child;
+    }
     for (int k = 0; k < kPlateCells; ++k) {
-        if (Node* holder = Child(node, CellName("BlockNum", card, plateNumbers[card][k].number))) {
+        const int number = plateNumbers[card][k].number;
+        Node* holder = number >= 0 && number <= kBallCount ? byNumber[number]
+                                                           : Child(node, CellName("BlockNum", card, number));
+        if (holder) {
             holder->stopAllActionsByTag(kHintActionTag);  // a blinking hint would show it again
             holder->setVisible(false);
         }
-        SetVisible(Child(node, CellName("Bingomaching", card, k)), false);
-        SetVisible(Child(node, CellName("BlockItem", card, k)), false);
+        SetVisible(marks[k], false);
+        SetVisible(items[k], false);
     }
 
     const Size n = node->getContentSize();
@@ -1444,8 +1492,11 @@ void InGame::BingoSuccessImageSet(int card) {
     if (Sprite* word = Add(bg, Picture("effect/bingo.webp"), mid))
         word->runAction(Forever(eng::ScaleTo::create(0.3, 0.95f), eng::ScaleTo::create(0.3, 1.0f)));
     if (Sprite* particle = Add(bg, Picture("effect/bingo_particle00.webp"), mid)) {
-        std::vector<std::string> frames;
-        for (int f = 0; f <= 10; ++f) frames.push_back(Format("effect/bingo_particle0%d.webp", f));
+        static const std::vector<std::string> frames = [] {
+            std::vector<std::string> files;
+            for (int f = 0; f <= 10; ++f) files.push_back(Format("effect/bingo_particle0%d.webp", f));
+            return files;
+        }();
         if (eng::Animate* animate = eng::Animate::create(eng::Animation::createWithFiles(frames, 0.1f)))
             particle->runAction(eng::RepeatForever::create(animate));
     }
