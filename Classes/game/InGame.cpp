@@ -1195,6 +1195,7 @@ void InGame::HintCell(int card, int number) {
          eng::Show::create(), eng::DelayTime::create(5.0)}));
     hint->setTag(kHintActionTag);
     holder->runAction(hint);
+    hintsRun[card] = true;
 }
 
 // --- daubs -------------------------------------------------------------------
@@ -1467,7 +1468,8 @@ void InGame::BingoSuccessImageSet(int card) {
         Node* holder = number >= 0 && number <= kBallCount ? byNumber[number]
                                                            : Child(node, CellName("BlockNum", card, number));
         if (holder) {
-            holder->stopAllActionsByTag(kHintActionTag);  // a blinking hint would show it again
+            // A blinking hint would show it again.
+            if (hintsRun[card]) holder->stopAllActionsByTag(kHintActionTag);
             holder->setVisible(false);
         }
         SetVisible(marks[k], false);
@@ -1497,7 +1499,13 @@ void InGame::BingoSuccessImageSet(int card) {
             for (int f = 0; f <= 10; ++f) files.push_back(Format("effect/bingo_particle0%d.webp", f));
             return files;
         }();
-        if (eng::Animate* animate = eng::Animate::create(eng::Animation::createWithFiles(frames, 0.1f)))
+        eng::Animation* animation = bingoParticle.get();
+        if (!animation) {
+            animation = eng::Animation::createWithFiles(frames, 0.1f);
+            // A frame that failed to load is tried again by the next won card.
+            if (animation && animation->frames().size() == frames.size()) bingoParticle = animation;
+        }
+        if (eng::Animate* animate = eng::Animate::create(animation))
             particle->runAction(eng::RepeatForever::create(animate));
     }
 

@@ -27,11 +27,13 @@
 #include <string>
 
 #include "engine/Input.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "game/GameState.h"
 #include "game/WinnersTicker.h"
 
 namespace eng {
+class Animation;
 class DigitLabel;
 class Label;
 class MenuItem;
@@ -182,6 +184,12 @@ private:
     // Cleared by the first frame that runs again: a continue granted.
     bool endedAndPaused = false;
     WinnersTicker ticker;                // the rows the ticker labels show
+    // A hint blink was started on some number of the card: only then has a
+    // won card hint actions to stop.
+    bool hintsRun[kMaxPlates] = {};
+    // The won card's particle frames, made once all of them have loaded;
+    // every won card's particle runs its own Animate over them.
+    eng::RefPtr<eng::Animation> bingoParticle;
 
     void TakePoolBingo(int card);
     void ShowBingosLeft();
