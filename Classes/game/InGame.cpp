@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
@@ -105,9 +106,9 @@ std::string Numbered(const char* prefix, int n) {
 
 // Reads "<prefix><a>,<b>" with both numbers written as CellName writes them
 // (no sign, no leading zero); false for any other name.
-bool ReadCellName(const std::string& name, const char* prefix, std::size_t prefixLength, int& a, int& b) {
-    if (name.size() <= prefixLength || name.compare(0, prefixLength, prefix) != 0) return false;
-    const char* p = name.data() + prefixLength;
+bool ReadCellName(const std::string& name, std::string_view prefix, int& a, int& b) {
+    if (name.size() <= prefix.size() || std::memcmp(name.data(), prefix.data(), prefix.size()) != 0) return false;
+    const char* p = name.data() + prefix.size();
     const char* const last = name.data() + name.size();
     auto number = [&](int& out) {
         if (p == last || *p < '0' || *p > '9' || (*p == '0' && p + 1 != last && p[1] >= '0' && p[1] <= '9'))
@@ -1454,11 +1455,13 @@ void InGame::BingoSuccessImageSet(int card) {
         const std::string& name = child->getName();
         int c = 0, x = 0;
         Node** slot = nullptr;
-        if (ReadCellName(name, "BlockNum", 8, c, x)) {
+        // Most children are cell nodes; the sixth letter tells the three apart.
+        if (name.size() < 8 || name[0] != 'B') continue;
+        if (name[5] == 'N' && ReadCellName(name, "BlockNum", c, x)) {
             if (x <= kBallCount) slot = &byNumber[x];
-        } else if (ReadCellName(name, "Bingomaching", 12, c, x)) {
+        } else if (name[5] == 'm' && ReadCellName(name, "Bingomaching", c, x)) {
             if (x < kPlateCells) slot = &marks[x];
-        } else if (ReadCellName(name, "BlockItem", 9, c, x)) {
+        } else if (name[5] == 'I' && ReadCellName(name, "BlockItem", c, x)) {
             if (x < kPlateCells) slot = &items[x];
         }
         if (slot && c == card && !*slot) *slot = child;
