@@ -21,6 +21,7 @@
 #include "engine/ProgressTimer.h"
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 #include "engine/Engine.h"
 #include "game/BallStepper.h"
 #include "game/BingoClaims.h"
@@ -238,6 +239,7 @@ bool InGame::init() {
     GameEventLog::GameStart(plateCount, autoPlateCount, fakePlayers, bingosLeft);
     for (int c = 0; c < plateCount; ++c) GameEventLog::CardDealt(c, plateNumbers[c], isAutoPlate[c]);
     NumberSettingInBottom();
+    PreloadWinPictures();
     BingoPlateSet(0, currentPlate);
     for (auto& ball : recentBalls) ball = stRecentBall{};
     ItemFlourish();
@@ -251,6 +253,19 @@ bool InGame::init() {
     bridge->SetIsPause(false);
     scheduleUpdate();
     return true;
+}
+
+// The pictures of a won card, found on disk now rather than in the frame of
+// the first bingo (where several cards may win at once): that frame would
+// otherwise open some sixteen files.
+void InGame::PreloadWinPictures() {
+    for (const char* file : {"effect/bingo_bg.webp", "effect/bingo_shine.webp", "effect/bingo_star.webp",
+                             "effect/bingo.webp", "effect/bingo_sub00.webp", "effect/bingo_sub01.webp"})
+        eng::TextureCache::instance().load(file);
+    std::vector<std::string> frames;
+    for (int f = 0; f <= 10; ++f) frames.push_back(Format("effect/bingo_particle0%d.webp", f));
+    eng::Animation* animation = eng::Animation::createWithFiles(frames, 0.1f);
+    if (animation && animation->frames().size() == frames.size()) bingoParticle = animation;
 }
 
 void InGame::ClearBackFlagsAndSet(int flag) {

@@ -222,4 +222,5 @@ private:
     void HandOffAtEnd();
     void ItemFlourish();
     void ClearBackFlagsAndSet(int flag);
+    void PreloadWinPictures();
 };
