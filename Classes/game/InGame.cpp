@@ -86,14 +86,12 @@ std::string Format(const char* fmt, ...) {
 // cells, looked up 75 times for a won card, where the formatted print was
 // most of the work of the frame.
 std::string CellName(const char* prefix, int a, int b) {
-    char buf[64];
-    const std::size_t len = std::min<std::size_t>(std::strlen(prefix), 40);
-    std::memcpy(buf, prefix, len);
-    char* end = buf + len;
-    end = std::to_chars(end, buf + sizeof buf, a).ptr;
-    *end++ = ',';
-    end = std::to_chars(end, buf + sizeof buf, b).ptr;
-    return std::string(buf, end);
+    char digits[12];  // an int's digits and sign
+    std::string name(prefix);
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, a).ptr);
+    name += ',';
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, b).ptr);
+    return name;
 }
 
 // "<prefix><n>", as Format("%s%d") makes it.
