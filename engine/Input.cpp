@@ -4,7 +4,8 @@
 #include "engine/Node.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
+#include <utility>
 
 namespace eng {
 
@@ -104,6 +105,30 @@ void Input::deliver(Node* runningScene) {
     }
 }
 
+namespace {
+
+// The listeners paired with their nodes, sorted by node and, for one node, in
+// the order they were added: one allocation per dispatch instead of a hash map
+// of vectors, looked up for every node of the walk.
+template <class L>
+std::vector<std::pair<const Node*, L*>> listenersByNode(const std::vector<RefPtr<L>>& listeners) {
+    std::vector<std::pair<const Node*, L*>> out;
+    out.reserve(listeners.size());
+    for (auto& l : listeners) out.emplace_back(l->getNode(), l.get());
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return std::less<const Node*>()(a.first, b.first);
+    });
+    return out;
+}
+
+template <class Pairs>
+auto listenersOf(const Pairs& pairs, const Node* node) {
+    return std::equal_range(pairs.begin(), pairs.end(), typename Pairs::value_type(node, nullptr),
+                            [](const auto& a, const auto& b) { return std::less<const Node*>()(a.first, b.first); });
+}
+
+}  // namespace
+
 std::vector<Node*> Input::drawOrder(Node* root, bool visibleOnly) const {
     std::vector<Node*> out;
     if (!root) return out;
@@ -139,14 +164,10 @@ void Input::dispatchTouch(int phase, int id, const Vec2& p, Node* scene) {
         // Candidates, top-most first, fixed before any handler runs.
         std::vector<RefPtr<TouchListener>> order;
         if (scene && !touch_.empty()) {
-            std::unordered_map<const Node*, std::vector<TouchListener*>> byNode;
-            for (auto& l : touch_) byNode[l->node_].push_back(l.get());
+            const auto byNode = listenersByNode(touch_);
             std::vector<Node*> nodes = drawOrder(scene, true);
-            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-                auto f = byNode.find(*it);
-                if (f == byNode.end()) continue;
-                for (TouchListener* l : f->second) order.emplace_back(l);
-            }
+            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+                for (auto f = listenersOf(byNode, *it); f.first != f.second; ++f.first) order.emplace_back(f.first->second);
         }
         Claim claim{id, touch, {}};
         for (auto& l : order) {
@@ -181,15 +202,11 @@ void Input::dispatchTouch(int phase, int id, const Vec2& p, Node* scene) {
 
 void Input::dispatchKey(bool pressed, KeyCode key, Node* scene) {
     if (!scene || keys_.empty()) return;
-    std::unordered_map<const Node*, std::vector<KeyListener*>> byNode;
-    for (auto& l : keys_) byNode[l->node_].push_back(l.get());
+    const auto byNode = listenersByNode(keys_);
     std::vector<RefPtr<KeyListener>> order;
     std::vector<Node*> nodes = drawOrder(scene, false);
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-        auto f = byNode.find(*it);
-        if (f == byNode.end()) continue;
-        for (KeyListener* l : f->second) order.emplace_back(l);
-    }
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+        for (auto f = listenersOf(byNode, *it); f.first != f.second; ++f.first) order.emplace_back(f.first->second);
     std::vector<KeyTarget> targets;
     targets.reserve(order.size());
     for (auto& l : order) {
