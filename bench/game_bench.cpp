@@ -198,6 +198,14 @@ struct BusyScene {
 };
 
 // A game of 8 automatic cards with the power button about to be pressed.
+// A finger down and up on the power button, delivered in the next frame.
+void PressPowerButton(BusyScene& s) {
+    const eng::Vec2 at = eng::Host::centreOf(s.game->powerButton);
+    eng::Input& in = eng::Engine::instance().input();
+    in.touchBegan(0, at);
+    in.touchEnded(0, at);
+}
+
 bool ArmBusyMoment(BusyScene& s, std::uint32_t seed) {
     s.game = nullptr;
     s.device.reset();
@@ -251,13 +259,7 @@ void BM_BusyFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         eng::Host& host = s.device->host();
-        if (inWindow == 0) {
-            // The press: the tap is delivered in this frame.
-            const eng::Vec2 at = eng::Host::centreOf(s.game->powerButton);
-            eng::Input& in = eng::Engine::instance().input();
-            in.touchBegan(0, at);
-            in.touchEnded(0, at);
-        }
+        if (inWindow == 0) PressPowerButton(s);  // delivered in this frame
         const std::uint64_t handed0 = eng::FileWriter::instance().counts().handedOver;
         const FrameTime t = inWindow == 0 ? BusyPressFrame(host) : BusyLaterFrame(host);
         const double handed = double(eng::FileWriter::instance().counts().handedOver - handed0);
@@ -466,12 +468,7 @@ void BM_WindowBusyFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
         eng::Host& host = s.device->host();
-        if (inWindow == 0) {
-            const eng::Vec2 at = eng::Host::centreOf(s.game->powerButton);
-            eng::Input& in = eng::Engine::instance().input();
-            in.touchBegan(0, at);
-            in.touchEnded(0, at);
-        }
+        if (inWindow == 0) PressPowerButton(s);
         const FrameTime t = TimedFrame(host);
         state.SetIterationTime(t.wall / 1e6);
         worst = std::max(worst, t.wall);

@@ -312,7 +312,13 @@ void clearThrown(JNIEnv* env, const JavaCall& call) {
 
 }  // namespace
 
-bool JniJava::callStaticVoid(const JavaCall& call) {
+namespace {
+
+// Finds the static method, converts the call's arguments and hands them to
+// `invoke`; the local references made on the way are deleted afterwards.
+// False when the method is missing or an argument cannot be converted.
+template <class Invoke>
+bool CallStatic(const JavaCall& call, Invoke invoke) {
     JNIEnv* env = jni::env();
     if (!env) return false;
     jclass cls = nullptr;
@@ -321,37 +327,32 @@ bool JniJava::callStaticVoid(const JavaCall& call) {
     std::vector<jvalue> values;
     std::vector<jstring> strings;
     const bool ok = toJniArgs(env, call, values, strings);
-    if (ok) {
-        env->CallStaticVoidMethodA(cls, method, values.data());
-        clearThrown(env, call);
-    }
+    if (ok) invoke(env, cls, method, values.data());
     for (jstring s : strings) env->DeleteLocalRef(s);
     env->DeleteLocalRef(cls);
     return ok;
 }
 
+}  // namespace
+
+bool JniJava::callStaticVoid(const JavaCall& call) {
+    return CallStatic(call, [&](JNIEnv* env, jclass cls, jmethodID method, const jvalue* args) {
+        env->CallStaticVoidMethodA(cls, method, args);
+        clearThrown(env, call);
+    });
+}
+
 bool JniJava::callStaticString(const JavaCall& call, std::string& result) {
     result.clear();
-    JNIEnv* env = jni::env();
-    if (!env) return false;
-    jclass cls = nullptr;
-    jmethodID method = nullptr;
-    if (!findStatic(env, call, cls, method)) return false;
-    std::vector<jvalue> values;
-    std::vector<jstring> strings;
-    const bool ok = toJniArgs(env, call, values, strings);
-    if (ok) {
-        jobject returned = env->CallStaticObjectMethodA(cls, method, values.data());
+    return CallStatic(call, [&](JNIEnv* env, jclass cls, jmethodID method, const jvalue* args) {
+        jobject returned = env->CallStaticObjectMethodA(cls, method, args);
         if (env->ExceptionCheck()) {
             clearThrown(env, call);
         } else if (returned) {
             result = jni::toString(env, static_cast<jstring>(returned));
         }
         if (returned) env->DeleteLocalRef(returned);
-    }
-    for (jstring s : strings) env->DeleteLocalRef(s);
-    env->DeleteLocalRef(cls);
-    return ok;
+    });
 }
 
 }  // namespace eng
