@@ -59,7 +59,6 @@ bool hDatahandler::init() {
     IsAppFirst = false;
     IsMenuReached = false;
     MenuEnterCount = 0;
-    LoginPointDay = 0;
     Exp = 0;
     Gold = 10000;
     Ticket = 50;

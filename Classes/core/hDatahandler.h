@@ -95,7 +95,6 @@ public:
     bool IsMenuRefresh = false;   // the main menu must redraw its counters
     bool IsMenuReached = false;   // the main menu or the profile has been shown since launch
     int MenuEnterCount = 0;       // main-menu creations since launch or the last special offer
-    int LoginPointDay = 0;        // the local date (yyyymmdd) whose login point this run has given
     int BbobgiRowCounts[7] = {};  // the prize-draw machine's per-prize totals
 
     // The single-player game whose results are still to be applied. A game

@@ -8,6 +8,7 @@
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
+#include "engine/Settings.h"
 #include "engine/Actions.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -169,12 +170,15 @@ bool MainMenuScene::init() {
     // The daily reward, due once today's date is past the date of the last
     // one paid. Its popup stores the date with the payment, so a popup that
     // a kill or another screen takes away comes again at the next visit. The
-    // login point is given with the first offer of the day and saved at once.
+    // login point is given with the first offer of the day and saved at once;
+    // its day is kept on disk too, so restarting with the reward unpaid does
+    // not give the point again.
     const std::tm now = eng::localNow();
     if (EverydayPopup::IsDue(now)) {
         const int today = EverydayPopup::DayKey(now.tm_year, now.tm_mon, now.tm_mday);
-        if (data->LoginPointDay != today) {
-            data->LoginPointDay = today;
+        eng::Settings& settings = eng::Settings::instance();
+        if (settings.getInt(kLoginDayKey, 0) < today) {
+            settings.setInt(kLoginDayKey, today);
             data->SetExp(AddSaturated(data->GetExp(), 1));
             saved->GameDataSave(eDataKind_Exp, data->GetExp(), false);
         }

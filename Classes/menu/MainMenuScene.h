@@ -96,6 +96,8 @@ public:
     static constexpr float kUnreportedVersion = 0.1f;
     static constexpr int kSpecialOfferVisits = 9;   // more creations than this bring the offer
     static constexpr int kPulseTag = 10;            // the wheel shortcut's scale pulse
+    // Settings key: the local date (yyyymmdd) whose login point was given.
+    static constexpr const char* kLoginDayKey = "eDataKind_LoginDay";
     static constexpr float kSlideStep = 20;         // units per tick
     static constexpr float kSlideTick = 0.01f;      // seconds
 

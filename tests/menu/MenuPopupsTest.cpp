@@ -176,10 +176,13 @@ TEST_F(MenuTest, ADailyRewardTakenAwayUnpaidComesAgainAndPaysOnce) {
     LaunchToMenu();
     ASSERT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
     const int tickets = data()->GetTicket();
+    const int expWithLoginPoint = data()->GetExp();
     game.restart();
     LaunchToMenu();
     ASSERT_NE(ChildOf<EverydayPopup>(Menu()), nullptr);
     EXPECT_EQ(data()->GetTicket(), tickets);
+    // The day's login point was given before the kill: not again.
+    EXPECT_EQ(data()->GetExp(), expWithLoginPoint);
     // Another screen takes it away: the next visit offers it again, without
     // a second login point.
     const int exp = data()->GetExp();
