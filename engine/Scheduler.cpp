@@ -129,13 +129,14 @@ bool Scheduler::isTargetPaused(Target target) const { return paused(target); }
 void Scheduler::runUpdates(float dt, const bool& halt) {
     inUpdates_ = true;
     const std::size_t n = updates_.size();
-    for (std::size_t i = 0; i < n && !halt; ++i) {
+    for (std::size_t i = 0; i < n && i < updates_.size() && !halt; ++i) {
         if (updates_[i].removed || paused(updates_[i].target)) continue;
         // Run from a local: the update may unschedule itself. Moved, not
         // copied, so that no frame copies (or allocates for) a callback; the
         // slot stays put during the step (new updates wait in pendingUpdates_).
         TimerCallback fn = std::move(updates_[i].fn);
         fn(dt);
+        if (i >= updates_.size()) break;  // a callback cleared the scheduler
         updates_[i].fn = std::move(fn);
     }
     inUpdates_ = false;
@@ -150,7 +151,8 @@ void Scheduler::runUpdates(float dt, const bool& halt) {
 void Scheduler::runTimers(float dt, const bool& halt) {
     inTimers_ = true;
     const std::size_t n = timers_.size();
-    for (std::size_t i = 0; i < n && !halt; ++i) {
+    // `i < timers_.size()` too: a callback may clear the whole scheduler.
+    for (std::size_t i = 0; i < n && i < timers_.size() && !halt; ++i) {
         {
             Timer& t = timers_[i];
             if (t.removed || t.fresh || paused(t.target)) continue;
@@ -174,6 +176,7 @@ void Scheduler::runTimers(float dt, const bool& halt) {
             TimerCallback fn = std::move(t.fn);
             fn(perFrame ? dt : static_cast<float>(threshold));
             ++calls;
+            if (i >= timers_.size()) break;  // the scheduler was cleared
             Timer& after = timers_[i];
             if (after.generation == gen) after.fn = std::move(fn);
             if (after.removed || after.generation != gen || perFrame) break;

@@ -255,3 +255,24 @@ TEST_F(CoreScheduler, CallbacksAreNotCopiedFrameByFrame) {
     EXPECT_EQ(calls, 60 + 200 + 60);
     EXPECT_EQ(copies, afterScheduling);
 }
+
+TEST_F(CoreScheduler, ACallbackThatClearsTheSchedulerEndsTheStepSafely) {
+    // A reset from inside a callback empties the lists the step is walking;
+    // the step must stop there instead of writing the callback back.
+    Scheduler& scheduler = Engine::instance().scheduler();
+    for (const bool update : {true, false}) {
+        SCOPED_TRACE(update ? "an update" : "a timer");
+        int calls = 0;
+        auto clearAll = [&](float) {
+            ++calls;
+            scheduler.clear();
+        };
+        int target = 0;
+        if (update) scheduler.scheduleUpdate(&target, 0, clearAll, false);
+        else scheduler.schedule(&target, "clears", clearAll, 0.0f, kRepeatForever, 0.0f, false);
+        scheduler.schedule(&target, "other", [&](float) { ++calls; }, 0.0f, kRepeatForever, 0.0f, false);
+        host.step(1);
+        host.step(1);
+        EXPECT_EQ(calls, 1);
+    }
+}
