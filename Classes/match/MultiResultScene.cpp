@@ -230,9 +230,10 @@ void MultiResultScene::update(float) {
         matchMenu->setVisible(true);
         net->SetEnemyRematch(false);
     } else if (kind == eMessageKind_ReMatch) {
-        if (net->GetIsWaitingForMatch()) {
+        if (askedRematch && net->GetIsWaitingForMatch()) {
             // This side asked already: the two requests crossed, and the
-            // opponent's counts as the answer to ours.
+            // opponent's counts as the answer to ours. A wait for a new
+            // match is no such answer.
             AcceptRematch();
             return;
         }
@@ -278,6 +279,7 @@ void MultiResultScene::UICallBack(eng::MenuItem* sender) {
         } else {
             net->JniMessage(JNI_MULTI_REMATCH_REQUEST, 0);
             net->SetIsWaitingForMatch(true);
+            askedRematch = true;
             rematchMenu->setColor(eng::Color3B::GRAY);
             rematchMenu->setEnabled(false);
         }

@@ -56,6 +56,7 @@ private:
     bool isWin = false;
     bool roomExit = false;
     bool leaving = false;
+    bool askedRematch = false;  // this screen sent a rematch request (a new match also waits)
     eng::Menu* rematchMenu = nullptr;
     eng::Menu* matchMenu = nullptr;
 };

@@ -315,6 +315,24 @@ TEST_F(ResultTest, RematchRequestAcceptAndThePeersRequestPulse) {
     EXPECT_TRUE(net->GetIsWaitingForMatch());
 }
 
+TEST_F(ResultTest, ALateRematchRequestIsNoAnswerToANewMatchSearch) {
+    // The opponent left, the player looks for a new match, and the old
+    // opponent's rematch request arrives late: nothing is accepted for it.
+    data->SetGold(1000);
+    data->SetBettingKind(eBettingKind_100);
+    data->SetIsRoomExit(true);
+    net->SetIsWaitingForMatch(false);
+    net->SetEnemyRematch(false);
+    Show();
+    ASSERT_TRUE(game.tap("MultiResultScene/matchMenu/matchItem"));
+    EXPECT_EQ(CountSent(JNI_QUICK_MATCH), 1);
+    ASSERT_TRUE(net->GetIsWaitingForMatch());
+    net->ReMatchReceive();
+    game.step();
+    EXPECT_EQ(CountSent(JNI_MULTI_REMATCH_ACCEPT), 0);
+    EXPECT_TRUE(net->GetIsWaitingForMatch());
+}
+
 TEST_F(ResultTest, ShortOfGoldTheQuestionOpensAndNothingIsSent) {
     data->SetGold(99);
     data->SetBettingKind(eBettingKind_100);
