@@ -112,9 +112,7 @@ void ContinueGoldBuyPopup::UICallBack(eng::MenuItem* sender) {
     case kBuy: {
         // No sound: the store's own dialog follows. The popup stays open, so
         // only one press a frame buys: two fingers lifted together buy once.
-        const unsigned long frame = eng::Engine::instance().getTotalFrames();
-        if (frame == boughtFrame) return;
-        boughtFrame = frame;
+        if (!popupkit::FirstPressThisFrame(boughtFrame)) return;
         hNetworkMessage::GetData()->JniMessage(JNI_PURCHASE, packageIndex);
         break;
     }

@@ -139,9 +139,7 @@ void ItemBuyPopup::ButtonCallBack(eng::MenuItem* sender) {
     if (!sender) return;
     // One answer a frame: a second finger lifted in the same frame as the
     // first would otherwise pay for a second bundle.
-    const unsigned long frame = eng::Engine::instance().getTotalFrames();
-    if (frame == answeredFrame) return;
-    answeredFrame = frame;
+    if (!popupkit::FirstPressThisFrame(answeredFrame)) return;
     popupkit::Click();
     const int id = sender->getUserData();
     switch (id) {

@@ -165,4 +165,11 @@ void HideAdverts() {
 
 void Click() { hSound::getInstance()->Sound_Effect(kClickSound); }
 
+bool FirstPressThisFrame(unsigned long& lastFrame) {
+    const unsigned long frame = eng::Engine::instance().getTotalFrames();
+    if (frame == lastFrame) return false;
+    lastFrame = frame;
+    return true;
+}
+
 }  // namespace popupkit
