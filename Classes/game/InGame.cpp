@@ -94,13 +94,15 @@ std::string CellName(const char* prefix, int a, int b) {
     return name;
 }
 
-// "<prefix><n>", as Format("%s%d") makes it.
-std::string Numbered(const char* prefix, int n) {
-    char buf[64];
-    const std::size_t len = std::min<std::size_t>(std::strlen(prefix), 40);
-    std::memcpy(buf, prefix, len);
-    char* end = std::to_chars(buf + len, buf + sizeof buf, n).ptr;
-    return std::string(buf, end);
+// "<prefix><n><suffix>", as Format("%s%d%s") makes it: node and picture
+// names made for every ball and every card, where vsnprintf cost more than
+// the look-up the name was for.
+std::string Numbered(const char* prefix, int n, const char* suffix = "") {
+    char digits[12];  // an int's digits and sign
+    std::string name(prefix);
+    name.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    name += suffix;
+    return name;
 }
 
 // Reads "<prefix><a>,<b>" with both numbers written as CellName writes them
@@ -261,7 +263,7 @@ void InGame::PreloadWinPictures() {
                              "effect/bingo.webp", "effect/bingo_sub00.webp", "effect/bingo_sub01.webp"})
         eng::TextureCache::instance().load(file);
     std::vector<std::string> frames;
-    for (int f = 0; f <= 10; ++f) frames.push_back(Format("effect/bingo_particle0%d.webp", f));
+    for (int f = 0; f <= 10; ++f) frames.push_back(Numbered("effect/bingo_particle0", f, ".webp"));
     eng::Animation* animation = eng::Animation::createWithFiles(frames, 0.1f);
     if (animation && animation->frames().size() == frames.size()) bingoParticle = animation;
 }
@@ -281,7 +283,7 @@ void InGame::ItemFlourish() {
         Sprite* flash = Picture(PowerItemRules::FlashPicture(kind));
         if (!flash) continue;
         flash->setScale(1.5f);
-        Add(card, flash, GameLayout::CellCentre(k), 2, Format("GetItem%d,%d", currentPlate, k));
+        Add(card, flash, GameLayout::CellCentre(k), 2, CellName("GetItem", currentPlate, k));
         flash->runAction(eng::Sequence::create(
             {eng::DelayTime::create(0.5), eng::ScaleBy::create(0.5, 0.8f), eng::FadeOut::create(0.3)}));
     }
@@ -375,7 +377,7 @@ void InGame::InGameUISet() {
 
     for (int n = 1; n <= kBallCount; ++n) {
         Add(historyBoard, Digits(std::to_string(n), "ingame/num_history0.webp", 11, 15),
-            GameLayout::HistoryPosition(n, top), 0, Format("history%d", n));
+            GameLayout::HistoryPosition(n, top), 0, Numbered("history", n));
     }
 
     // 2. Power gauge and power button.
@@ -462,14 +464,14 @@ void InGame::InGameUISet() {
         eng::MenuItemImage* mini = eng::MenuItemImage::create(
             "ingame/card_mini.webp", [this](eng::MenuItem* item) { MenuCallback(item); });
         if (!mini) continue;
-        const std::string name = Format("miniBingoPlate%d", k);
+        const std::string name = Numbered("miniBingoPlate", k);
         mini->setPressedTint(Color3B(50, 50, 50));
         mini->setUserData(604 + k);
         mini->setName(name);
         OneButtonMenu(cardView, mini, at, 1, name);
         miniPlateItem = mini;
         const Size m = mini->getContentSize();
-        if (Sprite* number = Picture(Format("ingame/card_mini_num0%d.webp", k))) {
+        if (Sprite* number = Picture(Numbered("ingame/card_mini_num0", k, ".webp"))) {
             const Size s = number->getContentSize();
             Add(mini, number, Vec2(s.width / 2, m.height + s.height / 2));
         }
@@ -501,8 +503,8 @@ void InGame::InGameUISet() {
     if (bingo) {
         const Size b = bingo->getContentSize();
         for (int k = 1; k <= plateCount; ++k) {
-            Sprite* plate = Picture(Format("ingame/button_%dcard.webp", k));
-            SetVisible(Add(bingo, plate, Vec2(0.5f * b.width, 0.8f * b.height), 0, Format("%dcard", k)), false);
+            Sprite* plate = Picture(Numbered("ingame/button_", k, "card.webp"));
+            SetVisible(Add(bingo, plate, Vec2(0.5f * b.width, 0.8f * b.height), 0, Numbered("", k, "card")), false);
         }
         SetVisible(Child(bingo, "1card"), true);
         SetVisible(Add(bingo, Picture("effect/bingo_button.webp"), Vec2(0.5f * b.width, 0.5f * b.height), 0,
@@ -710,8 +712,8 @@ void InGame::SwitchControls(int from, int to) {
         }
         break;
     }
-    SetVisible(Child(bingoItem, Format("%dcard", from + 1)), false);
-    SetVisible(Child(bingoItem, Format("%dcard", to + 1)), true);
+    SetVisible(Child(bingoItem, Numbered("", from + 1, "card")), false);
+    SetVisible(Child(bingoItem, Numbered("", to + 1, "card")), true);
     RefreshAutoButton(to);
 }
 
@@ -949,7 +951,7 @@ void InGame::PlaceItemReward(int card, int cell, int kind) {
     Add(node, Picture(PowerItemRules::CellPicture(kind)), at, 0, CellName("BlockItem", card, cell));
     if (Sprite* flash = Picture(PowerItemRules::FlashPicture(kind))) {
         flash->setScale(1.5f);
-        Add(node, flash, at, 1, Format("GetItem%d,%d", card, cell));
+        Add(node, flash, at, 1, CellName("GetItem", card, cell));
         flash->runAction(eng::Sequence::create({eng::ScaleBy::create(0.5, 0.8f), eng::FadeOut::create(0.3)}));
     }
 }
@@ -1100,13 +1102,13 @@ void InGame::ShowTray() {
     // newest ball, made a moment before, and its ball call with it.
     for (const stRecentBall& ball : recentBalls) {
         if (ball.number == 0) continue;
-        const std::string name = Format("appearNumber%d", ball.number);
+        const std::string name = Numbered("appearNumber", ball.number);
         while (Node* old = ballZone->getChildByName(name)) ballZone->removeChild(old, true);
     }
     for (int i = 0; i < kRecentBallSlots; ++i) {
         const stRecentBall& ball = recentBalls[i];
         if (ball.number == 0) continue;
-        const std::string name = Format("appearNumber%d", ball.number);
+        const std::string name = Numbered("appearNumber", ball.number);
         Sprite* pic = Picture(GameLayout::BallPicture(ball.letter));
         if (!pic) {
             // The call still comes on time without the ball on screen.
@@ -1177,7 +1179,7 @@ void InGame::HistoryNumberChange() {
             {eng::FadeOut::create(0), eng::DelayTime::create(0.1), eng::FadeIn::create(0), eng::DelayTime::create(0.1)})));
     }
 
-    const std::string boardName = Format("history%d", n);
+    const std::string boardName = Numbered("history", n);
     if (Node* old = Child(historyBoard, boardName)) {
         if (eng::DigitLabel* lit = Digits(std::to_string(n), "ingame/num_history1.webp", 11, 15)) {
             lit->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
@@ -1312,7 +1314,7 @@ void InGame::DaubFinish(int card, int cell) {
         SetVisible(Child(plateNodes[card], CellName("BlockItem", card, cell)), false);
         if (card == currentPlate) {
             if (Sprite* pic = Add(plateNodes[card], Picture(reward), GameLayout::CellCentre(cell), 2,
-                                  Format("appearImage%d,%d", card, cell))) {
+                                  CellName("appearImage", card, cell))) {
                 pic->runAction(eng::Sequence::create({eng::ScaleBy::create(0.5, 1.5f), eng::FadeOut::create(0.3)}));
                 pic->scheduleOnce("LastChanceSchedule", [this, pic](float) { LastChanceSchedule(pic); }, 1.0f);
             }
@@ -1512,7 +1514,7 @@ void InGame::BingoSuccessImageSet(int card) {
     if (Sprite* particle = Add(bg, Picture("effect/bingo_particle00.webp"), mid)) {
         static const std::vector<std::string> frames = [] {
             std::vector<std::string> files;
-            for (int f = 0; f <= 10; ++f) files.push_back(Format("effect/bingo_particle0%d.webp", f));
+            for (int f = 0; f <= 10; ++f) files.push_back(Numbered("effect/bingo_particle0", f, ".webp"));
             return files;
         }();
         eng::Animation* animation = bingoParticle.get();
@@ -1558,11 +1560,11 @@ void InGame::BuildRankBadge(int card) {
     if (!plate || card < 0 || card >= plateCount) return;
     plate->removeAllChildren();
     const Size p = plate->getContentSize();
-    Add(plate, Picture(Format("ingame/button_%dcard.webp", card + 1)), Vec2(0.5f * p.width, 0.8f * p.height));
+    Add(plate, Picture(Numbered("ingame/button_", card + 1, "card.webp")), Vec2(0.5f * p.width, 0.8f * p.height));
     const int rank = plateRank[card];
-    const std::string name = Format("%dRankNumber", card);
+    const std::string name = Numbered("", card, "RankNumber");
     if (rank >= 1 && rank <= 3) {
-        if (Sprite* pic = Add(plate, Picture(Format("ingame/rank%d.webp", rank)), Vec2(0.7f * p.width, 0.5f * p.height),
+        if (Sprite* pic = Add(plate, Picture(Numbered("ingame/rank", rank, ".webp")), Vec2(0.7f * p.width, 0.5f * p.height),
                               0, name))
             pic->setScale(1.3f);
     } else if (rank > 3) {
