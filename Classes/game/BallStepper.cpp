@@ -41,6 +41,16 @@ bool BallStepper::IsDrawn(const GameState& game, int number) {
 }
 
 std::vector<BallStepper::CallTarget> BallStepper::CallTargets(const GameState& game) {
+    // The tray as a table of numbers, made once for the two hundred cells a
+    // call looks at; a number outside the table asks IsInTray itself.
+    bool inTray[kBallCount + 1] = {};
+    for (int i = 0; i < kTrayBalls; ++i) {
+        const int n = game.recentBalls[i].number;
+        if (n >= 1 && n <= kBallCount) inTray[n] = true;
+    }
+    auto held = [&](int number) {
+        return number >= 1 && number <= kBallCount ? inTray[number] : IsInTray(game, number);
+    };
     std::vector<CallTarget> targets;
     for (int c = 0; c < game.plateCount && c < kMaxPlates; ++c) {
         if (!game.IsPlateOpen(c)) continue;
@@ -50,7 +60,7 @@ std::vector<BallStepper::CallTarget> BallStepper::CallTargets(const GameState& g
             if (k == kCentreCell) continue;
             const auto& cell = game.plateNumbers[c][k];
             if (cell.isMaching || cell.isTouched) continue;
-            if (!IsInTray(game, cell.number)) continue;
+            if (!held(cell.number)) continue;
             targets.push_back(CallTarget{c, k, automatic});
         }
     }
