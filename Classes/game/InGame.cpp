@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
@@ -68,6 +69,9 @@ const char* const kUseItemSound = "sound/ogg/bingo_05.ogg";
 const char* const kSlideSound = "sound/ogg/bingo_09.ogg";
 const char* const kMissSound = "sound/ogg/bingo_07.ogg";
 const char* const kBingoSound = "sound/ogg/bingo_08.ogg";
+
+// The tray's ball pictures (and their numbers) are named by this and the ball.
+const char* const kBallPrefix = "appearNumber";
 
 constexpr int kBingoPulseTag = 30;
 constexpr int kMiniPulseTag = 40;
@@ -1096,19 +1100,20 @@ void InGame::ShowTray() {
     if (!ballZone) return;
     const Size zone = ballZone->getContentSize();
     const float zw = zone.width, zh = zone.height;
-    // Every ball of the tray is made anew, so the old pictures all go first.
-    // After a new sequence a number can stand in the tray twice; taking the
-    // old picture away by name inside the loop below would then remove the
-    // newest ball, made a moment before, and its ball call with it.
-    for (const stRecentBall& ball : recentBalls) {
-        if (ball.number == 0) continue;
-        const std::string name = Numbered("appearNumber", ball.number);
-        while (Node* old = ballZone->getChildByName(name)) ballZone->removeChild(old, true);
-    }
+    // Every ball of the tray is made anew, so the old pictures all go first,
+    // in one walk over the zone, the ball that left the tray a step ago (faded
+    // out since) with them. After a new sequence a number can stand in the
+    // tray twice; taking the old picture away by name inside the loop below
+    // would then remove the newest ball, made a moment before, and its ball
+    // call with it.
+    std::vector<Node*> oldBalls;
+    for (Node* child : ballZone->getChildren())
+        if (child->getName().compare(0, std::strlen(kBallPrefix), kBallPrefix) == 0) oldBalls.push_back(child);
+    for (Node* old : oldBalls) ballZone->removeChild(old, true);
     for (int i = 0; i < kRecentBallSlots; ++i) {
         const stRecentBall& ball = recentBalls[i];
         if (ball.number == 0) continue;
-        const std::string name = Numbered("appearNumber", ball.number);
+        const std::string name = Numbered(kBallPrefix, ball.number);
         Sprite* pic = Picture(GameLayout::BallPicture(ball.letter));
         if (!pic) {
             // The call still comes on time without the ball on screen.
