@@ -168,14 +168,17 @@ void CardDealer::SpecialBingoSystemNumber(GameState& game, int kind, int a, int 
 void CardDealer::SpecialBingoPlateNumber(GameState& game) {
     for (int c = 0; c < game.plateCount; ++c) {
         auto& card = game.plateNumbers[c];
+        // The card's numbers as a table, so each pool is the numbers not on it
+        // without searching the card for each of the 75.
+        bool onCard[kBallCount + 1] = {};
+        for (const auto& cell : card)
+            if (cell.number >= 1 && cell.number <= kBallCount) onCard[cell.number] = true;
         for (int col = 0; col < 5; ++col) {
             auto& pool = game.columnPools[col];
             pool.clear();
             for (int n = 1; n <= 15; ++n) {
                 int number = 15 * col + n;
-                bool onCard = false;
-                for (const auto& cell : card) onCard = onCard || cell.number == number;
-                if (!onCard) pool.push_back(number);
+                if (!onCard[number]) pool.push_back(number);
             }
         }
         for (int k = 0; k < kPlateCells; ++k) {
