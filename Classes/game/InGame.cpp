@@ -1100,21 +1100,49 @@ void InGame::ShowTray() {
     if (!ballZone) return;
     const Size zone = ballZone->getContentSize();
     const float zw = zone.width, zh = zone.height;
-    // Every ball of the tray is made anew, so the old pictures all go first,
-    // in one walk over the zone, the ball that left the tray a step ago (faded
-    // out since) with them. After a new sequence a number can stand in the
-    // tray twice; taking the old picture away by name inside the loop below
-    // would then remove the newest ball, made a moment before, and its ball
-    // call with it.
+    // The balls of the last step move on by one place and keep their
+    // pictures, each set back to what a new picture of its ball would be and
+    // filed again in tray order (the order new pictures would come in): the
+    // tray's pictures and their numbers cost no making and throwing away at
+    // every ball. The newest ball gets a new picture.
+    TrayPicture kept[kRecentBallSlots];
+    for (int i = 1; i < kRecentBallSlots; ++i) {
+        TrayPicture& last = trayPictures[i - 1];
+        if (last.picture && last.picture->getParent() == ballZone && last.number != 0 &&
+            last.number == recentBalls[i].number)
+            kept[i] = last;
+    }
+    for (TrayPicture& last : trayPictures) last = TrayPicture{};
+    auto isKept = [&kept](const Node* node) {
+        for (const TrayPicture& k : kept)
+            if (k.picture.get() == node) return true;
+        return false;
+    };
+    // The other old pictures go first, in one walk over the zone, the ball
+    // that left the tray a step ago (faded out since) with them. After a new
+    // sequence a number can stand in the tray twice; taking the old picture
+    // away by name inside the loop below would then remove the newest ball,
+    // made a moment before, and its ball call with it.
     std::vector<Node*> oldBalls;
     for (Node* child : ballZone->getChildren())
-        if (child->getName().compare(0, std::strlen(kBallPrefix), kBallPrefix) == 0) oldBalls.push_back(child);
+        if (child->getName().compare(0, std::strlen(kBallPrefix), kBallPrefix) == 0 && !isKept(child))
+            oldBalls.push_back(child);
     for (Node* old : oldBalls) ballZone->removeChild(old, true);
     for (int i = 0; i < kRecentBallSlots; ++i) {
         const stRecentBall& ball = recentBalls[i];
         if (ball.number == 0) continue;
         const std::string name = Numbered(kBallPrefix, ball.number);
-        Sprite* pic = Picture(GameLayout::BallPicture(ball.letter));
+        Sprite* pic = kept[i].picture.get();
+        if (pic) {
+            // What a removal would have stopped, and what the last step's
+            // actions changed: the newest ball's half size, its growth and fade.
+            if (pic->getNumberOfRunningActions() > 0) pic->stopAllActions();
+            pic->setContentSize(pic->getTextureRect().size);
+            pic->setScale(1.0f);
+            pic->setOpacity(255);
+        } else {
+            pic = Picture(GameLayout::BallPicture(ball.letter));
+        }
         if (!pic) {
             // The call still comes on time without the ball on screen.
             if (i == 0) scheduleOnce("HistoryNumberChange", [this](float) { HistoryNumberChange(); }, 1.5f);
@@ -1149,13 +1177,30 @@ void InGame::ShowTray() {
             start = Vec2(zw / 2 + 2.1f * bw, zh / 2);
             pic->runAction(eng::Spawn::create({eng::ScaleTo::create(0.5, 0.5f), eng::FadeOut::create(0.5)}));
         }
-        Add(ballZone, pic, start, 0, name);
+        if (kept[i].picture) {
+            pic->setPosition(start);
+            pic->setLocalZOrder(0);  // filed as the newest, as an added picture is
+        } else {
+            Add(ballZone, pic, start, 0, name);
+        }
+        trayPictures[i].picture = pic;
+        trayPictures[i].number = ball.number;
 
-        eng::DigitLabel* label = Digits(std::to_string(ball.number), "ingame/ball_num.webp", 17, 26);
-        if (!label) continue;
+        Node* label = kept[i].label && kept[i].label->getParent() == pic ? kept[i].label.get() : nullptr;
         const Size p = pic->getContentSize();
-        label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        Add(pic, label, Vec2(p.width / 2, p.height / 3), 0, name);
+        if (label) {
+            if (label->getNumberOfRunningActions() > 0) label->stopAllActions();
+            label->setOpacity(255);
+            label->setScale(1.0f);
+            label->setPosition(p.width / 2, p.height / 3);
+        } else {
+            eng::DigitLabel* digits = Digits(std::to_string(ball.number), "ingame/ball_num.webp", 17, 26);
+            if (!digits) continue;
+            digits->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            Add(pic, digits, Vec2(p.width / 2, p.height / 3), 0, name);
+            label = digits;
+        }
+        trayPictures[i].label = label;
         if (i == 0) {
             label->setOpacity(0);
             label->setScale(0.5f);

@@ -190,6 +190,15 @@ private:
     // The won card's particle frames, made once all of them have loaded;
     // every won card's particle runs its own Animate over them.
     eng::RefPtr<eng::Animation> bingoParticle;
+    // The ball pictures (and their numbers) the last ball step put in each
+    // place of the tray, with the ball they show: at the next step a ball
+    // moves on by one place and keeps its picture.
+    struct TrayPicture {
+        eng::RefPtr<eng::Sprite> picture;
+        eng::RefPtr<eng::Node> label;
+        int number = 0;
+    };
+    TrayPicture trayPictures[kRecentBallSlots];
 
     void TakePoolBingo(int card);
     void ShowBingosLeft();

@@ -4,6 +4,7 @@
 #include "game/InGameFixture.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/hNetworkMessage.h"
 #include "engine/Action.h"
@@ -90,6 +91,38 @@ TEST_F(InGameTest, TrayOfFiveNewestFirst) {
     EXPECT_FLOAT_EQ(leaving->getScale(), 0.5f);
     EXPECT_EQ(layer->systemNumbers[0].state, 2);
     EXPECT_EQ(layer->systemNumbers[1].state, 1);
+}
+
+TEST_F(InGameTest, TrayHoldsOnlyItsSixBallsAndEachLooksNewAtItsPlace) {
+    ASSERT_TRUE(Start(1, 0));
+    ASSERT_TRUE(RunToBall(9));
+    game.advance(1.6);
+    eng::Node* zone = layer->ballZone;
+    std::vector<eng::Node*> balls;
+    for (eng::Node* child : zone->getChildren())
+        if (child->getName().rfind("appearNumber", 0) == 0) balls.push_back(child);
+    // The ball that left the tray before the leaving one is gone from the zone.
+    ASSERT_EQ(balls.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        const int n = layer->recentBalls[i].number;
+        // Drawn in tray order, newest first, as six new pictures would be.
+        EXPECT_EQ(balls[i]->getName(), Name("appearNumber%d", n)) << "place " << i;
+        auto* pic = dynamic_cast<eng::Sprite*>(balls[i]);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->getTextureFile(), GameLayout::BallPicture(GameState::LetterOf(n)));
+        auto* label = pic->getChildByName<eng::DigitLabel>(Name("appearNumber%d", n));
+        ASSERT_TRUE(label) << "place " << i;
+        EXPECT_EQ(label->getString(), std::to_string(n));
+        if (i == 0 || i == 5) continue;
+        // The newest ball of a step ago was made at half size, grown and faded in.
+        EXPECT_EQ(pic->getContentSize().width, pic->getTextureRect().size.width) << "place " << i;
+        EXPECT_FLOAT_EQ(pic->getScale(), 1.0f) << "place " << i;
+        EXPECT_EQ(pic->getOpacity(), 255) << "place " << i;
+        EXPECT_FLOAT_EQ(label->getScale(), 1.0f) << "place " << i;
+        EXPECT_EQ(label->getOpacity(), 255) << "place " << i;
+        EXPECT_TRUE(label->getPosition().fuzzyEquals(
+            eng::Vec2(pic->getContentSize().width / 2, pic->getContentSize().height / 3), 0.01f));
+    }
 }
 
 TEST_F(InGameTest, BallCallOneAndAHalfSecondsAfterTheBall) {
