@@ -451,10 +451,10 @@ void InGame::InGameUISet() {
     ballZone = Holder("ingame/ballzone.webp", Size(460, 110));
     Add(background, ballZone, Vec2(W / 2, 0.68f * bg.height));
     const Size zone = SizeOf(ballZone);
-    Add(ballZone, Picture("ingame/ball_focus0.webp"), Vec2(0.106f * zone.width, 0.5f * zone.height), 2,
-        "ballzoneShine1");
-    Add(ballZone, Picture("ingame/ball_focus1.webp"), Vec2(0.106f * zone.width, 0.5f * zone.height), 2,
-        "ballzoneShine2");
+    ballShines[0] = Add(ballZone, Picture("ingame/ball_focus0.webp"), Vec2(0.106f * zone.width, 0.5f * zone.height),
+                        2, "ballzoneShine1");
+    ballShines[1] = Add(ballZone, Picture("ingame/ball_focus1.webp"), Vec2(0.106f * zone.width, 0.5f * zone.height),
+                        2, "ballzoneShine2");
 
     // 5. Mini cards and cursor.
     for (int k = 1; k <= kMaxPlates; ++k) {
@@ -474,6 +474,7 @@ void InGame::InGameUISet() {
         mini->setName(name);
         OneButtonMenu(cardView, mini, at, 1, name);
         miniPlateItem = mini;
+        miniPlateButtons[k - 1] = mini;
         const Size m = mini->getContentSize();
         if (Sprite* number = Picture(Numbered("ingame/card_mini_num0", k, ".webp"))) {
             const Size s = number->getContentSize();
@@ -587,8 +588,20 @@ void InGame::BingoPlateSet(int from, int to) {
 }
 
 eng::Node* InGame::MiniPlateButton(int card) const {
+    // The button made at the set-up while it stands in its menu on the bar,
+    // else the look-up by name the button is known by.
+    if (card >= 0 && card < kMaxPlates && cardView) {
+        Node* button = miniPlateButtons[card].get();
+        if (button && button->getParent() && button->getParent()->getParent() == cardView) return button;
+    }
     const std::string name = Numbered("miniBingoPlate", card + 1);
     return Child(Child(cardView, name), name);
+}
+
+eng::Node* InGame::BallShine(int i) const {
+    Node* shine = ballShines[i].get();
+    if (shine && ballZone && shine->getParent() == ballZone) return shine;
+    return Child(ballZone, i == 0 ? "ballzoneShine1" : "ballzoneShine2");
 }
 
 eng::MenuItem* InGame::CellButton(int card, int cell) const {
@@ -1158,8 +1171,8 @@ void InGame::ShowTray() {
                 {eng::DelayTime::create(1.0),
                  eng::Spawn::create({eng::ScaleTo::create(0.5, 2.0f), eng::FadeIn::create(0.5)}),
                  eng::CallFunc::create([this] { HistoryNumberChange(); })}));
-            for (const char* shine : {"ballzoneShine1", "ballzoneShine2"}) {
-                if (Node* s = ballZone->getChildByName(shine)) {
+            for (int k = 0; k < 2; ++k) {
+                if (Node* s = BallShine(k)) {
                     s->setOpacity(255);
                     s->stopAllActions();
                 }
@@ -1217,8 +1230,8 @@ void InGame::HistoryNumberChange() {
 
     hSound::getInstance()->Sound_Effect(GameLayout::BallVoice(n));
 
-    Node* shine1 = Child(ballZone, "ballzoneShine1");
-    Node* shine2 = Child(ballZone, "ballzoneShine2");
+    Node* shine1 = BallShine(0);
+    Node* shine2 = BallShine(1);
     if (shine2) {
         shine2->setOpacity(0);
         shine2->runAction(eng::RepeatForever::create(eng::Sequence::create(

@@ -199,6 +199,11 @@ private:
         int number = 0;
     };
     TrayPicture trayPictures[kRecentBallSlots];
+    // Nodes found by their built names at every ball and daub, kept from the
+    // set-up; used while still in their places (see MiniPlateButton, BallShine).
+    eng::RefPtr<eng::Node> miniPlateButtons[kMaxPlates];
+    eng::RefPtr<eng::Node> ballShines[2];
+    eng::Node* BallShine(int i) const;   // "ballzoneShine1" (0), "ballzoneShine2" (1)
 
     void TakePoolBingo(int card);
     void ShowBingosLeft();
