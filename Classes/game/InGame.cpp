@@ -1144,7 +1144,8 @@ void InGame::ShowTray() {
     for (int i = 0; i < kRecentBallSlots; ++i) {
         const stRecentBall& ball = recentBalls[i];
         if (ball.number == 0) continue;
-        const std::string name = Numbered(kBallPrefix, ball.number);
+        // A kept picture and number have their name already.
+        std::string name;
         Sprite* pic = kept[i].picture.get();
         if (pic) {
             // What a removal would have stopped, and what the last step's
@@ -1194,6 +1195,7 @@ void InGame::ShowTray() {
             pic->setPosition(start);
             pic->setLocalZOrder(0);  // filed as the newest, as an added picture is
         } else {
+            name = Numbered(kBallPrefix, ball.number);
             Add(ballZone, pic, start, 0, name);
         }
         trayPictures[i].picture = pic;
@@ -1210,6 +1212,7 @@ void InGame::ShowTray() {
             eng::DigitLabel* digits = Digits(std::to_string(ball.number), "ingame/ball_num.webp", 17, 26);
             if (!digits) continue;
             digits->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+            if (name.empty()) name = Numbered(kBallPrefix, ball.number);
             Add(pic, digits, Vec2(p.width / 2, p.height / 3), 0, name);
             label = digits;
         }
