@@ -208,7 +208,7 @@ struct PlistNode {
 // XML 1.0 forbids most control characters even when escaped; a file holding one
 // would not read back, so they are written as U+FFFD like malformed bytes.
 std::string xmlSafe(const std::string& s) {
-    std::string out = sanitizeUtf8(std::string(s.c_str()));
+    std::string out = sanitizeUtf8(std::string_view(s.c_str()));
     bool clean = true;
     for (unsigned char c : out)
         if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') { clean = false; break; }
@@ -222,17 +222,15 @@ std::string xmlSafe(const std::string& s) {
     return fixed;
 }
 
+plist_t dictNode(const PlistDict& dict);
+
 plist_t toNode(const PlistValue& v) {
     switch (v.type()) {
         case PlistValue::Type::String: return plist_new_string(xmlSafe(v.asString()).c_str());
         case PlistValue::Type::Integer: return plist_new_uint(static_cast<uint64_t>(v.asInt64()));
         case PlistValue::Type::Real: return plist_new_real(v.asDouble());
         case PlistValue::Type::Bool: return plist_new_bool(v.asBool() ? 1 : 0);
-        case PlistValue::Type::Dict: {
-            plist_t d = plist_new_dict();
-            for (const auto& kv : v.asDict()) plist_dict_set_item(d, xmlSafe(kv.first).c_str(), toNode(kv.second));
-            return d;
-        }
+        case PlistValue::Type::Dict: return dictNode(v.asDict());
         case PlistValue::Type::Array: {
             plist_t a = plist_new_array();
             for (const auto& item : v.asArray()) plist_array_append_item(a, toNode(item));
@@ -242,6 +240,24 @@ plist_t toNode(const PlistValue& v) {
     }
     // A plist has no null; an empty string is the closest harmless stand-in.
     return plist_new_string("");
+}
+
+plist_t dictNode(const PlistDict& dict) {
+    plist_t d = plist_new_dict();
+    for (const auto& kv : dict) plist_dict_set_item(d, xmlSafe(kv.first).c_str(), toNode(kv.second));
+    return d;
+}
+
+// A key the writer stores as it is: no other key can become the same text.
+bool keptAsIs(const std::string& key) { return xmlSafe(key) == key; }
+
+std::string printXml(plist_t node) {
+    char* xml = nullptr;
+    uint32_t len = 0;
+    plist_to_xml(node, &xml, &len);
+    std::string text(xml ? xml : "", xml ? len : 0);
+    if (xml) plist_to_xml_free(xml);
+    return text;
 }
 
 PlistValue fromNode(plist_t node) {
@@ -368,13 +384,77 @@ bool parsePlistDict(const std::string& data, PlistDict& out) {
 
 std::string plistDictToXml(const PlistDict& dict) {
     PlistNode root;
-    root.node = toNode(PlistValue(dict));
-    char* xml = nullptr;
-    uint32_t len = 0;
-    plist_to_xml(root.node, &xml, &len);
-    std::string text(xml ? xml : "", xml ? len : 0);
-    if (xml) plist_to_xml_free(xml);
-    return text;
+    root.node = dictNode(dict);
+    return printXml(root.node);
+}
+
+// --- PlistDocument ---------------------------------------------------------------
+
+PlistDocument::PlistDocument(PlistDict dict) { assign(std::move(dict)); }
+
+PlistDocument::~PlistDocument() { dropTree(); }
+
+void PlistDocument::dropTree() {
+    if (tree_) plist_free(tree_);
+    tree_ = nullptr;
+}
+
+const PlistValue& PlistDocument::operator[](const std::string& key) const {
+    static const PlistValue null;
+    auto it = dict_.find(key);
+    return it == dict_.end() ? null : it->second;
+}
+
+void PlistDocument::assign(PlistDict dict) {
+    dict_ = std::move(dict);
+    unsafeKeys_ = 0;
+    for (const auto& kv : dict_)
+        if (!keptAsIs(kv.first)) ++unsafeKeys_;
+    dropTree();
+}
+
+void PlistDocument::set(const std::string& key, PlistValue value) {
+    auto [it, added] = dict_.try_emplace(key);
+    if (!added && it->second == value) return;
+    it->second = std::move(value);
+    if (added && !keptAsIs(key)) ++unsafeKeys_;
+    if (!tree_) return;
+    // libplist appends a new key at the end of its dictionary; one that sorts
+    // before another, or any change while some key is made safe, rebuilds.
+    if (unsafeKeys_ != 0 || (added && std::next(it) != dict_.end())) {
+        dropTree();
+        return;
+    }
+    plist_t node = added ? nullptr : plist_dict_get_item(tree_, key.c_str());
+    if (!added && !node) {
+        dropTree();
+        return;
+    }
+    if (node && it->second.type() == PlistValue::Type::String && plist_get_node_type(node) == PLIST_STRING) {
+        plist_set_string_val(node, xmlSafe(it->second.asString()).c_str());
+    } else {
+        // Replaces the old node at its place, or appends the new key.
+        plist_dict_set_item(tree_, key.c_str(), toNode(it->second));
+    }
+}
+
+void PlistDocument::remove(const std::string& key) {
+    auto it = dict_.find(key);
+    if (it == dict_.end()) return;
+    const bool asIs = keptAsIs(key);
+    dict_.erase(it);
+    if (!asIs) --unsafeKeys_;
+    if (!tree_) return;
+    if (!asIs || unsafeKeys_ != 0) {
+        dropTree();
+        return;
+    }
+    plist_dict_remove_item(tree_, key.c_str());
+}
+
+std::string PlistDocument::toXml() {
+    if (!tree_) tree_ = dictNode(dict_);
+    return printXml(tree_);
 }
 
 PlistRead readPlistDict(const std::string& path, PlistDict& out) {

@@ -106,6 +106,43 @@ bool writePlistDict(const std::string& path, const PlistDict& dict);
 bool parsePlistDict(const std::string& data, PlistDict& out);
 std::string plistDictToXml(const PlistDict& dict);
 
+// A dictionary file kept in memory together with the libplist tree it prints
+// from, for a file saved again and again with a few entries changed (the
+// saved game). A change rewrites only its own entry's node in the tree; a set
+// of an equal value changes nothing. toXml() is always byte for byte
+// plistDictToXml(dict()): keys and strings are made safe the same way, and
+// the entries come in the dictionary's order. Changes that cannot be made in
+// place (a new key before the last one, a key the writer has to make safe)
+// leave the tree to be built again at the next toXml(); a whole replacement
+// (assign: a file loaded) does the same. Like a PlistDict, one thread at a time.
+class PlistDocument {
+public:
+    PlistDocument() = default;
+    explicit PlistDocument(PlistDict dict);
+    ~PlistDocument();
+    PlistDocument(const PlistDocument&) = delete;
+    PlistDocument& operator=(const PlistDocument&) = delete;
+
+    const PlistDict& dict() const { return dict_; }
+    // The entry, or the null value when missing.
+    const PlistValue& operator[](const std::string& key) const;
+
+    void set(const std::string& key, PlistValue value);
+    void remove(const std::string& key);
+    void assign(PlistDict dict);
+    void clear() { assign(PlistDict()); }
+
+    // The XML form; "" when libplist cannot print it.
+    std::string toXml();
+
+private:
+    void dropTree();
+
+    PlistDict dict_;
+    void* tree_ = nullptr;       // libplist's dictionary node of dict_, or null: to be built
+    std::size_t unsafeKeys_ = 0; // keys the writer changes: two may become one, so no change is made in place
+};
+
 // `text` as the writer stores it: valid UTF-8, with malformed bytes and the
 // control characters XML cannot hold (all below 0x20 except tab, newline and
 // carriage return) replaced by U+FFFD. Text is cut at an embedded NUL.

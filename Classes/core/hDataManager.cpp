@@ -392,8 +392,8 @@ void hDataManager::GameDataSave(e_DataKind kind, int value, bool upload) {
     // writes the whole game, never a file of one entry.
     const bool full = IsSaveOwed() || fileUnreadable_;
 
-    eng::PlistDict& dict = file_;
-    auto put = [&dict](int k, const std::string& text) { dict[keyOf(k)] = eng::PlistValue(text); };
+    eng::PlistDocument& file = file_;
+    auto put = [&file](int k, const std::string& text) { file.set(keyOf(k), eng::PlistValue(text)); };
     auto writeRecentEnter = [&]() {
         SetRecentEnterYear(data->GetRecentEnterYear());
         SetRecentEnterMonth(data->GetRecentEnterMonth());
@@ -414,8 +414,8 @@ void hDataManager::GameDataSave(e_DataKind kind, int value, bool upload) {
         put(eDataKind_FirstDay, dateText(data->GetfirstYear(), data->GetfirstMonth(), data->GetfirstDay()));
         writeRecentEnter();
         // The day paid for goes into this file too, with the tickets it paid.
-        dict[kRewardDayKey] = eng::PlistValue(
-            dateText(data->GetRecentEnterYear(), data->GetRecentEnterMonth(), data->GetRecentEnterDay()));
+        file.set(kRewardDayKey, eng::PlistValue(dateText(data->GetRecentEnterYear(), data->GetRecentEnterMonth(),
+                                                          data->GetRecentEnterDay())));
         put(eDataKind_PlayCount, decimal(data->GetTotalPlayCount()));
         put(eDataKind_ChampionCount, decimal(data->GetChampionCount()));
         put(eDataKind_bingoSuccessCount, decimal(data->GetbingoSuccessCount()));
@@ -457,9 +457,7 @@ void hDataManager::GameDataSave(e_DataKind kind, int value, bool upload) {
             if (!full) writeAll();
             break;
         default:
-            if (const char* key = keyOf(kind)) {
-                dict[key] = eng::PlistValue(decimal(value));
-            }
+            if (const char* key = keyOf(kind)) file.set(key, eng::PlistValue(decimal(value)));
             break;
     }
 
@@ -468,7 +466,7 @@ void hDataManager::GameDataSave(e_DataKind kind, int value, bool upload) {
 
 void hDataManager::handOver(bool upload) {
     const std::string path = writablePath + kSaveFile;
-    std::string xml = eng::plistDictToXml(file_);
+    std::string xml = file_.toXml();
     if (xml.empty()) {
         eng::log("write plist file failed");
         return;
@@ -602,7 +600,7 @@ void hDataManager::GameDataLoad() {
     }
 
     // Later saves change this dictionary, not a new read of the file.
-    file_ = std::move(dict);
+    file_.assign(std::move(dict));
 }
 
 void hDataManager::LoadSnapShotData() {
@@ -705,7 +703,7 @@ void hDataManager::storeSpinStop(std::time_t stop) {
     settings.flush();
     // The saved game's copy rides the next save: the spin's start makes its
     // full save with the prize right after this.
-    file_[kSpinStopKey] = eng::PlistValue(text);
+    file_.set(kSpinStopKey, eng::PlistValue(text));
 }
 
 void hDataManager::SpinTimeLoad() {
@@ -737,7 +735,7 @@ std::time_t hDataManager::storedSpinStop() {
     // The saved game's copy (a saved game from before it was kept has none).
     std::time_t mirrored = 0;
     std::string saved;
-    if (entry(file_, kSpinStopKey, saved) && !epochOf(saved, mirrored))
+    if (entry(file_.dict(), kSpinStopKey, saved) && !epochOf(saved, mirrored))
         eng::log("saved game: wheel stop time \"%s\" damaged, ignored", saved.c_str());
     return mirrored > SpinStopTime ? mirrored : SpinStopTime;
 }

@@ -8,8 +8,9 @@
 // with one GameDataSave naming the kind. A cloud copy downloaded by the Java
 // part into "bingoData_sub.plist" is merged by LoadSnapShotData.
 //
-// Saving: the live state is kept as the file's dictionary in memory; a save
-// changes its entry there, makes the file's bytes on the engine thread and
+// Saving: the live state is kept as the file's dictionary in memory, with the
+// libplist tree it prints from (eng::PlistDocument); a save changes its entry
+// there, prints the file's bytes on the engine thread and
 // hands them to the engine's file writer (FileWriter.h), which replaces the
 // file atomically off the engine's thread. Reads in this process (a load, a
 // merge) see the newest bytes handed over. A burst of saves makes one write.
@@ -209,7 +210,7 @@ private:
     std::vector<stNameData> nameData;
     std::vector<stBbobgiData> bbobgiData;
 
-    eng::PlistDict file_;              // the saved game's dictionary: what the file holds
+    eng::PlistDocument file_;          // the saved game: what the file holds, kept with the tree it prints from
     bool fileUnreadable_ = false;      // the saved game could not be read: the next save writes everything
     std::uint64_t serial_ = 0;         // this instance, for completions that outlive it
     std::uint64_t savedSeq_ = 0;       // hand-overs of the file so far
