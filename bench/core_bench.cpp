@@ -9,6 +9,8 @@
 //   a full saved game: every entry rebuilt in memory, the file's bytes made and
 //   handed to the file writer, which writes them atomically (temporary file,
 //   fsync, rename, directory fsync) on its own thread meanwhile.
+// - BM_SaveOneCount: the same for the commonest save in play, one count
+//   changed (a power item used, gold won): one entry of the file changes.
 // - BM_CrossFeed2000: a cross-promotion feed of 2,000 ads taken (every ad
 //   registered is a few settings keys; the manager keeps the first 200),
 //   timed as the frame that takes the feed and the frame after it, which
@@ -101,6 +103,21 @@ void BM_SaveAll(benchmark::State& state) {
     state.counters["fsyncs_per_save"] = double(eng::Files::syncCount() - syncs) / saves;
 }
 
+void BM_SaveOneCount(benchmark::State& state) {
+    bingo_test::GameHarness game(FreeWriter());
+    returningPlayer(game);
+    hDataManager* data = hDataManager::GetData();
+    data->GameDataSave(eDataKind_All, 0, false);
+    eng::FileWriter& writer = eng::FileWriter::instance();
+    writer.flush();
+    int gold = 48200;
+    for (auto _ : state) {
+        data->GameDataSave(eDataKind_Gold, ++gold, false);
+    }
+    writer.flush();
+    if (data->IsSaveOwed()) state.SkipWithError("a save did not reach the file");
+}
+
 // A notice feed of `ads` ads, all of one picture already in the cache.
 std::string NoticeFeed(int ads) {
     std::string text = "{\"notilist\": [";
@@ -159,4 +176,5 @@ void BM_CrossFeed2000(benchmark::State& state) {
 BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LaunchFirstStart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveOneCount)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CrossFeed2000)->Unit(benchmark::kMillisecond)->Iterations(5);
