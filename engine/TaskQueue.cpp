@@ -7,27 +7,46 @@ TaskQueue& TaskQueue::instance() {
     return queue;
 }
 
+TaskQueue::~TaskQueue() {
+    for (Hook* h = firstHook_.load(std::memory_order_acquire); h;) {
+        Hook* next = h->next.load(std::memory_order_acquire);
+        delete h;
+        h = next;
+    }
+}
+
 void TaskQueue::post(std::function<void()> task) {
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.push_back(std::move(task));
+    posted_.store(true, std::memory_order_release);
 }
 
 void TaskQueue::addRunHook(std::function<void()> hook) {
+    auto* added = new Hook{std::move(hook)};
     std::lock_guard<std::mutex> lock(mutex_);
-    hooks_.push_back(std::move(hook));
+    // The node is whole before either store makes it reachable (release).
+    if (Hook* last = lastHook_.load(std::memory_order_relaxed)) last->next.store(added, std::memory_order_release);
+    else firstHook_.store(added, std::memory_order_release);
+    lastHook_.store(added, std::memory_order_release);
 }
 
 void TaskQueue::runAll() {
-    std::vector<std::function<void()>> hooks;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        hooks = hooks_;
+    // The hooks as they stand at the start: the walk ends at the last one of
+    // now, so one added meanwhile waits for the next run.
+    if (Hook* last = lastHook_.load(std::memory_order_acquire)) {
+        for (Hook* h = firstHook_.load(std::memory_order_acquire);; h = h->next.load(std::memory_order_acquire)) {
+            h->run();
+            if (h == last) break;
+        }
     }
-    for (auto& h : hooks) h();
+    // A post that this load misses is still under way on its thread and
+    // is run by the next frame, as one that came just after the swap.
+    if (!posted_.load(std::memory_order_acquire)) return;
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         batch.swap(tasks_);
+        posted_.store(false, std::memory_order_relaxed);
     }
     for (auto& t : batch) t();
 }
@@ -40,6 +59,7 @@ size_t TaskQueue::pending() const {
 void TaskQueue::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     tasks_.clear();
+    posted_.store(false, std::memory_order_relaxed);
 }
 
 void TaskQueue::runOnEngineThread(std::function<void()> task) {

@@ -4,7 +4,11 @@
 // start of every frame; tasks posted while the queue runs wait for the next frame.
 // Run hooks are standing work of the engine thread at the start of every run,
 // before the tasks (the settings store's write of what changed in the frame
-// before); clear() keeps them.
+// before); clear() keeps them. A hook added while the hooks run (by a hook,
+// or by another thread) first runs in the next run; hooks are never removed.
+//
+// A run with nothing posted takes no lock and allocates nothing: the hooks are
+// called where they stand, and one flag says whether any task waits.
 //
 // The engine's thread is the one the start-up hook runs on (startApplication
 // names it). Until it is named no thread counts as the engine's, so work handed
@@ -24,7 +28,7 @@ public:
 
     void post(std::function<void()> task);  // any thread
     void runAll();                           // engine thread: the run hooks, then what was queued before the call
-    void addRunHook(std::function<void()> hook);
+    void addRunHook(std::function<void()> hook);   // any thread
     size_t pending() const;
     void clear();
 
@@ -37,10 +41,29 @@ public:
     // True only on the named engine thread; false everywhere before it is named.
     bool onEngineThread() const;
 
+    // The engine has one (instance()); a test may make a queue of its own.
+    TaskQueue() = default;
+    ~TaskQueue();
+    TaskQueue(const TaskQueue&) = delete;
+    TaskQueue& operator=(const TaskQueue&) = delete;
+
 private:
+    // The hooks form a list that only grows at its end, so the engine thread
+    // walks it without the lock while another thread may append: a node is
+    // whole before it becomes reachable, and its `next` is set once, when the
+    // node after it is appended.
+    struct Hook {
+        std::function<void()> run;
+        std::atomic<Hook*> next{nullptr};
+    };
+
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
-    std::vector<std::function<void()>> hooks_;
+    // True from a post until the run that takes the tasks (both under the
+    // lock); read without it at the start of a run.
+    std::atomic<bool> posted_{false};
+    std::atomic<Hook*> firstHook_{nullptr};
+    std::atomic<Hook*> lastHook_{nullptr};   // stored under the lock
     std::atomic<std::thread::id> engineThread_{};
 };
 
