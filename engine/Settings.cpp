@@ -31,7 +31,7 @@ void Settings::ensureLoadedLocked() {
     const std::string dir = files.writablePath();
     if (!loaded_ || dir != loadedDir_) {
         // What changed belongs to the directory it was set in.
-        if (loaded_ && changed_) handOverLocked();
+        if (loaded_ && changed_.load(std::memory_order_relaxed)) handOverLocked();
         loadLocked();
     }
     loadedGeneration_ = files.writableGeneration();
@@ -39,12 +39,13 @@ void Settings::ensureLoadedLocked() {
 
 void Settings::loadLocked() {
     loadedGeneration_ = Files::instance().writableGeneration();
-    changed_ = false;
-    framesOwed_ = 0;
+    changed_.store(false, std::memory_order_relaxed);
+    framesOwed_.store(0, std::memory_order_relaxed);
     loadedDir_ = Files::instance().writablePath();
+    loadedPath_ = loadedDir_ + kFileName;
     loaded_ = true;
     values_.clear();
-    const std::string path = loadedDir_ + kFileName;
+    const std::string& path = loadedPath_;
     switch (readPlistDict(path, values_)) {
         case PlistRead::Ok:
         case PlistRead::Missing:
@@ -64,9 +65,9 @@ void Settings::loadLocked() {
 }
 
 void Settings::handOverLocked() {
-    const std::string path = loadedDir_ + kFileName;
+    const std::string& path = loadedPath_;
     std::string xml = plistDictToXml(values_);
-    changed_ = false;
+    changed_.store(false, std::memory_order_relaxed);
     if (xml.empty()) {
         log("Settings: cannot serialise %s", path.c_str());
         return;
@@ -77,25 +78,50 @@ void Settings::handOverLocked() {
 }
 
 void Settings::writeIfChanged() {
+    // Nearly every frame nothing changed and no owed write is due: that frame
+    // takes no lock. A set raises changed_ (release) after changing the store,
+    // and whoever sees it takes the lock, so the hand-over finds the whole
+    // change; a set this load misses is still under way on its own thread and
+    // goes with the next frame, as one made just after the hand-over.
+    if (!changed_.load(std::memory_order_acquire)) {
+        const int owed = framesOwed_.load(std::memory_order_relaxed) + 1;
+        if (owed < kFramesPerRetry) {
+            framesOwed_.store(owed, std::memory_order_relaxed);
+            return;
+        }
+    }
+    handOverOrRetry();
+}
+
+// Out of line, so that the frames above pay for no lock or string set-up.
+void Settings::handOverOrRetry() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!loaded_) return;
-    if (changed_) {
+    if (!loaded_) {
+        framesOwed_.store(0, std::memory_order_relaxed);  // nothing can be owed yet
+        return;
+    }
+    if (changed_.load(std::memory_order_relaxed)) {
         handOverLocked();
-        framesOwed_ = 0;
+        framesOwed_.store(0, std::memory_order_relaxed);
         return;
     }
     // A write that failed is asked for again about once a second until the
-    // disk takes it.
-    if (++framesOwed_ < 60) return;
-    framesOwed_ = 0;
-    if (FileWriter::instance().owes(loadedDir_ + kFileName)) handOverLocked();
+    // disk takes it. (Here also when what changed went with a writeNow of
+    // another thread since the load above: this frame is then counted.)
+    const int owed = framesOwed_.load(std::memory_order_relaxed) + 1;
+    if (owed < kFramesPerRetry) {
+        framesOwed_.store(owed, std::memory_order_relaxed);
+        return;
+    }
+    framesOwed_.store(0, std::memory_order_relaxed);
+    if (FileWriter::instance().owes(loadedPath_)) handOverLocked();
 }
 
 bool Settings::writeNow() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!loaded_) return true;
-    if (changed_) handOverLocked();
-    return FileWriter::instance().flush(loadedDir_ + kFileName);
+    if (changed_.load(std::memory_order_relaxed)) handOverLocked();
+    return FileWriter::instance().flush(loadedPath_);
 }
 
 void Settings::setLocked(const std::string& key, PlistValue value) {
@@ -103,7 +129,7 @@ void Settings::setLocked(const std::string& key, PlistValue value) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == value) return;
     values_[key] = std::move(value);
-    changed_ = true;
+    changed_.store(true, std::memory_order_release);
 }
 
 bool Settings::getBool(const std::string& key, bool def) {
@@ -163,14 +189,14 @@ bool Settings::has(const std::string& key) {
 void Settings::remove(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     ensureLoadedLocked();
-    if (values_.erase(key) != 0) changed_ = true;
+    if (values_.erase(key) != 0) changed_.store(true, std::memory_order_release);
 }
 
 void Settings::reload() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (loaded_) {
-        if (changed_) handOverLocked();
-        const std::string path = loadedDir_ + kFileName;
+        if (changed_.load(std::memory_order_relaxed)) handOverLocked();
+        const std::string& path = loadedPath_;
         FileWriter::instance().flush(path);
         FileWriter::instance().discard(path);
     }

@@ -28,7 +28,9 @@
 // - A store file that exists but cannot be read is logged and moved aside to
 //   "settings.plist.corrupt" (so the next write does not destroy what may be
 //   recovered); the store then starts empty.
-// Thread-safe (one mutex); the frame's write runs on the engine thread.
+// Thread-safe (one mutex); the frame's write runs on the engine thread and
+// takes no lock in a frame after which nothing changed.
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -78,13 +80,17 @@ private:
     void loadLocked();
     void setLocked(const std::string& key, PlistValue value);
     void handOverLocked();
+    [[gnu::noinline]] void handOverOrRetry();   // the frame's write past its lock-free check
 
     std::mutex mutex_;
     std::string loadedDir_;
+    std::string loadedPath_;               // loadedDir_ + kFileName
     std::uint64_t loadedGeneration_ = 0;   // of the writable path when loaded
     bool loaded_ = false;
-    bool changed_ = false;   // not yet handed to the writer
-    int framesOwed_ = 0;     // frames since a failed write was last asked for again
+    static constexpr int kFramesPerRetry = 60;
+    // Written under the lock; the frame's write reads them without it first.
+    std::atomic<bool> changed_{false};   // not yet handed to the writer
+    std::atomic<int> framesOwed_{0};     // frames since a failed write was last asked for again
     PlistDict values_;
 };
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/FileWriter.h"
 #include "engine/Files.h"
@@ -182,5 +184,41 @@ TEST(ServicesSettings, AFailedWriteIsRetriedUntilTheDiskTakesIt) {
         EXPECT_EQ(storeOnDisk()["eDataKind_ReviewCount"].asInt(), 2) << c.name;
         s.reload();
         EXPECT_EQ(s.getInt("eDataKind_ReviewCount"), 2) << c.name;
+    }
+}
+
+TEST(ServicesSettings, SetsFromAnotherThreadWhileFramesGoOnAllReachTheFile) {
+    // The Java part stores what it reports from its own thread while the
+    // engine's frames hand the store over; the frame after the last set
+    // hands over the last of them.
+    TempDir dir;
+    auto& s = Settings::instance();
+    eng::FileWriter& writer = eng::FileWriter::instance();
+    s.setInt("eDataKind_ReviewCount", 0);
+    frame();
+    const auto before = writer.counts();
+    std::atomic<bool> javaDone{false};
+    std::thread java([&] {
+        for (int i = 1; i <= 300; ++i) {
+            s.setInt("eDataKind_ReviewCount", i);
+            s.setString("CDN_CROSS_URL" + std::to_string(i % 7), "http://ads/" + std::to_string(i));
+        }
+        javaDone = true;
+    });
+    int frames = 0;
+    while (!javaDone) {
+        frame();
+        ++frames;
+    }
+    java.join();
+    frame();
+    ++frames;
+    ASSERT_TRUE(writer.flush());
+    EXPECT_LE(writer.counts().handedOver - before.handedOver, static_cast<std::uint64_t>(frames));
+    eng::PlistDict disk = storeOnDisk();
+    EXPECT_EQ(disk["eDataKind_ReviewCount"].asInt(), 300);
+    for (int k = 0; k < 7; ++k) {
+        const int last = 300 - ((300 - k) % 7);
+        EXPECT_EQ(disk["CDN_CROSS_URL" + std::to_string(k)].asString(), "http://ads/" + std::to_string(last)) << k;
     }
 }
