@@ -24,10 +24,7 @@ void Scheduler::schedule(Target target, const std::string& name, TimerCallback f
     }
     long i = findTimer(target, name);
     if (i < 0) {
-        if (!inTimers_) {
-            timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                          timers_.end());
-        }
+        if (!inTimers_) sweepTimers();
         timers_.push_back(Timer{});
         i = static_cast<long>(timers_.size() - 1);
         timers_[i].target = target;
@@ -41,6 +38,7 @@ void Scheduler::schedule(Target target, const std::string& name, TimerCallback f
     t.remaining = repeat;
     t.firstDone = false;
     t.fresh = inTimers_;
+    timersFresh_ = timersFresh_ || inTimers_;
     ++t.generation;
 }
 
@@ -49,6 +47,7 @@ void Scheduler::unschedule(Target target, const std::string& name) {
     if (i >= 0) {
         Timer& t = timers_[static_cast<std::size_t>(i)];
         t.removed = true;
+        timersRemoved_ = true;
         // The callback may own captured objects; free them once nothing runs it.
         if (!inTimers_) t.fn = nullptr;
     }
@@ -58,6 +57,7 @@ void Scheduler::unscheduleAllFor(Target target) {
     for (Timer& t : timers_)
         if (t.target == target && !t.removed) {
             t.removed = true;
+            timersRemoved_ = true;
             if (!inTimers_) t.fn = nullptr;
         }
     unscheduleUpdate(target);
@@ -91,6 +91,7 @@ void Scheduler::scheduleUpdate(Target target, int priority, TimerCallback fn, bo
         if (u.target == target && !u.removed) {
             order = u.order;
             u.removed = true;
+            updatesRemoved_ = true;
         }
     for (Update& u : pendingUpdates_)
         if (u.target == target && !u.removed) {
@@ -101,15 +102,17 @@ void Scheduler::scheduleUpdate(Target target, int priority, TimerCallback fn, bo
     if (inUpdates_) {
         pendingUpdates_.push_back(std::move(u));
     } else {
-        updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const Update& x) { return x.removed; }),
-                       updates_.end());
+        sweepUpdates();
         insertUpdate(std::move(u));
     }
 }
 
 void Scheduler::unscheduleUpdate(Target target) {
     for (Update& u : updates_)
-        if (u.target == target) u.removed = true;
+        if (u.target == target && !u.removed) {
+            u.removed = true;
+            updatesRemoved_ = true;
+        }
     for (Update& u : pendingUpdates_)
         if (u.target == target) u.removed = true;
 }
@@ -126,33 +129,49 @@ void Scheduler::pauseTarget(Target target) { paused_.insert(target); }
 void Scheduler::resumeTarget(Target target) { paused_.erase(target); }
 bool Scheduler::isTargetPaused(Target target) const { return paused(target); }
 
-void Scheduler::runUpdates(float dt, const bool& halt) {
-    inUpdates_ = true;
-    const std::size_t n = updates_.size();
-    for (std::size_t i = 0; i < n && i < updates_.size() && !halt; ++i) {
-        if (updates_[i].removed || paused(updates_[i].target)) continue;
-        // Run from a local: the update may unschedule itself. Moved, not
-        // copied, so that no frame copies (or allocates for) a callback; the
-        // slot stays put during the step (new updates wait in pendingUpdates_).
-        TimerCallback fn = std::move(updates_[i].fn);
-        fn(dt);
-        if (i >= updates_.size()) break;  // a callback cleared the scheduler
-        updates_[i].fn = std::move(fn);
-    }
-    inUpdates_ = false;
+void Scheduler::eraseRemovedUpdates() {
+    updatesRemoved_ = false;
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const Update& x) { return x.removed; }),
                    updates_.end());
-    std::vector<Update> pending;
-    pending.swap(pendingUpdates_);
-    for (Update& u : pending)
-        if (!u.removed) insertUpdate(std::move(u));
+}
+
+void Scheduler::eraseRemovedTimers() {
+    timersRemoved_ = false;
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
+                  timers_.end());
+}
+
+void Scheduler::runUpdates(float dt, const bool& halt) {
+    inUpdates_ = true;
+    const unsigned long clears = clears_;
+    const std::size_t n = updates_.size();
+    for (std::size_t i = 0; i < n && !halt; ++i) {
+        Update& u = updates_[i];
+        if (u.removed || paused(u.target)) continue;
+        // Called where it stands: during the step the list neither grows (new
+        // updates wait in pendingUpdates_) nor loses an entry (a stopped one,
+        // even by clear(), is only marked until the sweep below), so the
+        // callback outlives its own call and no frame moves or copies it.
+        u.fn(dt);
+        if (clears_ != clears) break;  // a callback cleared the scheduler: the old step is over
+    }
+    inUpdates_ = false;
+    sweepUpdates();
+    if (!pendingUpdates_.empty()) {
+        std::vector<Update> pending;
+        pending.swap(pendingUpdates_);
+        for (Update& u : pending)
+            if (!u.removed) insertUpdate(std::move(u));
+    }
 }
 
 void Scheduler::runTimers(float dt, const bool& halt) {
     inTimers_ = true;
+    const unsigned long clears = clears_;
+    // Timers made during the step are appended after the first n; the list
+    // shrinks only in a clear(), after which the step ends.
     const std::size_t n = timers_.size();
-    // `i < timers_.size()` too: a callback may clear the whole scheduler.
-    for (std::size_t i = 0; i < n && i < timers_.size() && !halt; ++i) {
+    for (std::size_t i = 0; i < n && !halt; ++i) {
         {
             Timer& t = timers_[i];
             if (t.removed || t.fresh || paused(t.target)) continue;
@@ -169,14 +188,18 @@ void Scheduler::runTimers(float dt, const bool& halt) {
             else t.elapsed = std::max(0.0, t.elapsed - threshold);
             t.firstDone = true;
             const unsigned gen = t.generation;
-            if (t.remaining != kRepeatForever && --t.remaining == 0) t.removed = true;
+            if (t.remaining != kRepeatForever && --t.remaining == 0) {
+                t.removed = true;
+                timersRemoved_ = true;
+            }
             // The slot may be rescheduled (given a new callback) or move (the
             // list grows) during the call: run from a local, moved rather than
             // copied, and put back unless the timer got a new callback.
             TimerCallback fn = std::move(t.fn);
             fn(perFrame ? dt : static_cast<float>(threshold));
             ++calls;
-            if (i >= timers_.size()) break;  // the scheduler was cleared
+            // After a clear the slot, if any, is another timer's.
+            if (clears_ != clears) break;
             Timer& after = timers_[i];
             if (after.generation == gen) after.fn = std::move(fn);
             if (after.removed || after.generation != gen || perFrame) break;
@@ -185,16 +208,29 @@ void Scheduler::runTimers(float dt, const bool& halt) {
                 break;
             }
         }
+        if (clears_ != clears) break;
     }
     inTimers_ = false;
-    for (Timer& t : timers_) t.fresh = false;
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                  timers_.end());
+    if (timersFresh_) {
+        timersFresh_ = false;
+        for (Timer& t : timers_) t.fresh = false;
+    }
+    sweepTimers();
 }
 
 void Scheduler::clear() {
+    ++clears_;
     timers_.clear();
-    updates_.clear();
+    timersRemoved_ = false;
+    // An update that clears runs from its slot: during the step the entries
+    // are only marked, and swept once the step ends.
+    if (inUpdates_) {
+        for (Update& u : updates_) u.removed = true;
+        updatesRemoved_ = !updates_.empty();
+    } else {
+        updates_.clear();
+        updatesRemoved_ = false;
+    }
     pendingUpdates_.clear();
     paused_.clear();
 }

@@ -105,6 +105,15 @@ private:
     };
     long findTimer(Target target, const std::string& name) const;
     void insertUpdate(Update u);
+    // Drop the entries marked removed; most frames there is none.
+    void sweepUpdates() {
+        if (updatesRemoved_) eraseRemovedUpdates();
+    }
+    void sweepTimers() {
+        if (timersRemoved_) eraseRemovedTimers();
+    }
+    void eraseRemovedUpdates();
+    void eraseRemovedTimers();
     bool paused(Target t) const { return !paused_.empty() && paused_.count(t) != 0; }
 
     std::vector<Timer> timers_;
@@ -112,8 +121,12 @@ private:
     std::vector<Update> pendingUpdates_;   // started during the updates step
     std::unordered_set<Target> paused_;
     unsigned long updateOrder_ = 0;
+    unsigned long clears_ = 0;      // clear() calls: a step that sees it change is over
     bool inTimers_ = false;
     bool inUpdates_ = false;
+    bool updatesRemoved_ = false;   // an entry of updates_ is marked removed
+    bool timersRemoved_ = false;    // an entry of timers_ is marked removed
+    bool timersFresh_ = false;      // a timer was (re)scheduled during the timers step
 };
 
 }  // namespace eng

@@ -258,21 +258,27 @@ TEST_F(CoreScheduler, CallbacksAreNotCopiedFrameByFrame) {
 
 TEST_F(CoreScheduler, ACallbackThatClearsTheSchedulerEndsTheStepSafely) {
     // A reset from inside a callback empties the lists the step is walking;
-    // the step must stop there instead of writing the callback back.
+    // the step must stop there instead of writing the callback back, also
+    // when the same callback goes on to schedule the next scene's timer.
     Scheduler& scheduler = Engine::instance().scheduler();
     for (const bool update : {true, false}) {
         SCOPED_TRACE(update ? "an update" : "a timer");
-        int calls = 0;
+        int calls = 0, nextCalls = 0;
+        int target = 0, nextScene = 0;
         auto clearAll = [&](float) {
             ++calls;
             scheduler.clear();
+            scheduler.schedule(&nextScene, "next", [&](float) { ++nextCalls; }, 0.0f, kRepeatForever, 0.0f, false);
         };
-        int target = 0;
         if (update) scheduler.scheduleUpdate(&target, 0, clearAll, false);
         else scheduler.schedule(&target, "clears", clearAll, 0.0f, kRepeatForever, 0.0f, false);
         scheduler.schedule(&target, "other", [&](float) { ++calls; }, 0.0f, kRepeatForever, 0.0f, false);
         host.step(1);
         host.step(1);
         EXPECT_EQ(calls, 1);
+        EXPECT_GE(nextCalls, 1);  // the new timer runs its own callback
+        EXPECT_EQ(scheduler.timerCount(), 1u);
+        EXPECT_FALSE(scheduler.isUpdateScheduled(&target));
+        scheduler.clear();
     }
 }
