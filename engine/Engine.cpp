@@ -53,7 +53,8 @@ Engine& Engine::instance() {
     return *engine;
 }
 
-Engine::Engine() : renderer_(new NullRenderer()) {}
+Engine::Engine()
+    : renderer_(new NullRenderer()), tasks_(TaskQueue::instance()), releasePool_(ReleasePool::instance()) {}
 
 View* Engine::createView(const std::string& name) {
     if (!view_) {
@@ -130,18 +131,20 @@ void Engine::tick(float dt) {
     lastDt_ = dt;
     totalTime_ += dt;
 
-    TaskQueue::instance().runAll();
-    input_.deliver(running_.get());
+    // Most frames have no input, no scene switch and nothing to release:
+    // those steps are not entered then.
+    tasks_.runAll();
+    if (input_.pendingEvents() != 0) input_.deliver(running_.get());
     if (!paused_) scheduler_.runUpdates(dt, paused_);
     if (!paused_) scheduler_.runTimers(dt, paused_);
     if (!paused_) actions_.step(dt, paused_);
-    applyPendingScene();
+    if (hasPending_) applyPendingScene();
     if (drawEnabled_) {
         renderer_->beginFrame();
         if (running_) drawList_.draw(*running_, *renderer_);
         renderer_->endFrame();
     }
-    ReleasePool::instance().drain();
+    if (releasePool_.size() != 0) releasePool_.drain();
 
     inTick_ = false;
 }
@@ -177,8 +180,8 @@ void Engine::reset() {
     actions_.clear();
     scheduler_.clear();
     input_.clear();
-    TaskQueue::instance().clear();
-    TaskQueue::instance().forgetEngineThread();
+    tasks_.clear();
+    tasks_.forgetEngineThread();
     ReleasePool::instance().drain();
     view_.reset();
     screen_ = Size(720, 1280);

@@ -57,6 +57,7 @@
 namespace eng {
 
 class Scene;
+class TaskQueue;
 
 enum class ResolutionPolicy { ExactFit, ShowAll, NoBorder };
 
@@ -173,6 +174,9 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool drawEnabled_ = true;
     DrawList drawList_;
+    // The process-wide queue and pool, looked up once rather than every frame.
+    TaskQueue& tasks_;
+    ReleasePool& releasePool_;
 
     unsigned long frames_ = 0;
     double totalTime_ = 0;
