@@ -1,4 +1,5 @@
-// Frame cost of a busy game screen: 2,000 nodes, 200 running actions.
+// Frame cost of a busy game screen (2,000 nodes, 200 running actions) and of
+// an empty one (the frame's fixed cost).
 #include <benchmark/benchmark.h>
 
 #include "engine/Actions.h"
@@ -6,6 +7,7 @@
 #include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -77,5 +79,22 @@ void BM_EngineFrame(benchmark::State& state) {
     engine.reset();
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+
+// The frame's fixed cost: a running scene with nothing in it, nothing posted,
+// no setting changed, the draw step off (as in the whole-game benchmark's
+// draw:0): the task queue with the settings store's hook, the empty steps
+// and the frame's own bookkeeping.
+void BM_EmptyFrame(benchmark::State& state) {
+    eng::Engine& engine = eng::Engine::instance();
+    engine.reset();
+    eng::Settings::instance();  // its frame hook, as in every game
+    engine.setDrawEnabled(false);
+    engine.runWithScene(eng::Scene::create());
+    engine.tick(1.0f / 60);
+    for (auto _ : state) engine.tick(1.0f / 60);
+    state.SetLabel("per frame");
+    engine.reset();
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kNanosecond);
 
 }  // namespace
