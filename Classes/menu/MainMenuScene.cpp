@@ -1,7 +1,6 @@
 #include "menu/MainMenuScene.h"
 
 #include <climits>
-#include <cstdio>
 #include <ctime>
 
 #include "core/hDataManager.h"
@@ -430,12 +429,13 @@ void MainMenuScene::MainMenuUISetting() {
     RedrawCounters();
 
     // Two rows of four cards; the number on a card is the number of cards of
-    // the game it starts.
+    // the game it starts. The names are put together from the one digit
+    // rather than printed: the formatted print was a tenth of the cards' cost.
     for (int n = 1; n <= 8; ++n) {
         const int c = (n - 1) % 4, r = (n - 1) / 4;
-        char file[40], name[20];
-        std::snprintf(file, sizeof file, "menu_main/card%d.webp", n);
-        std::snprintf(name, sizeof name, "playCard%d", n);
+        const char digit = static_cast<char>('0' + n);
+        const std::string file = std::string("menu_main/card") + digit + ".webp";
+        const std::string name = std::string("playCard") + digit;
         eng::MenuItemSprite* card = MakeButton(file, 99 + n, name, eng::Size(130, 200), onPress);
         card->setTag(99 + n);
         const eng::Vec2 at(0.5f * zs.width + zs.width / 9.0f * (2 * c - 3), zs.height / 4.0f * (2.4f - 1.4f * r));
