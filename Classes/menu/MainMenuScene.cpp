@@ -115,6 +115,16 @@ eng::MenuItemSprite* StateItem(const std::string& file, const eng::Size& fallbac
     return eng::MenuItemSprite::create(popupkit::Picture(file, fallback), nullptr);
 }
 
+// The power counter's figure: every power item the player holds.
+int PowerItemCount() {
+    hDatahandler* data = hDatahandler::GetData();
+    long long items = static_cast<long long>(data->GetBbobgiItem()) + data->GetChipItem() + data->GetRandomMaching() +
+                      data->GetRandomMachingDoubleitem() + data->GetSuccessBingoItem();
+    if (items > INT_MAX) items = INT_MAX;
+    if (items < INT_MIN) items = INT_MIN;
+    return static_cast<int>(items);
+}
+
 bool IsKorean() { return hNetworkMessage::GetData()->GetLanguageKind() == eLanguageKind_Korean; }
 bool IsJapanese() { return hNetworkMessage::GetData()->GetLanguageKind() == eLanguageKind_Japanese; }
 
@@ -425,8 +435,7 @@ void MainMenuScene::MainMenuUISetting() {
     eng::MenuItemSprite* power =
         MakeButton("menu_main/power.webp", kPowerCounter, "powerButton", eng::Size(160, 70), onPress);
     AddInOwnMenu(top, power, eng::Vec2(0.87f * W, counterY), 0);
-    itemCountLabel = AddCount(power, "", 0.6f);
-    RedrawCounters();
+    itemCountLabel = AddCount(power, saved->commaNumberFunc(PowerItemCount()), 0.6f);
 
     // Two rows of four cards; the number on a card is the number of cards of
     // the game it starts. The names are put together from the one digit
@@ -587,13 +596,9 @@ void MainMenuScene::StartPulse() {
 void MainMenuScene::RedrawCounters() {
     hDatahandler* data = hDatahandler::GetData();
     hDataManager* saved = hDataManager::GetData();
-    long long items = static_cast<long long>(data->GetBbobgiItem()) + data->GetChipItem() + data->GetRandomMaching() +
-                      data->GetRandomMachingDoubleitem() + data->GetSuccessBingoItem();
-    if (items > INT_MAX) items = INT_MAX;
-    if (items < INT_MIN) items = INT_MIN;
     goldCountLabel->setString(saved->commaNumberFunc(data->GetGold()));
     ticketCountLabel->setString(saved->commaNumberFunc(data->GetTicket()));
-    itemCountLabel->setString(saved->commaNumberFunc(static_cast<int>(items)));
+    itemCountLabel->setString(saved->commaNumberFunc(PowerItemCount()));
 }
 
 // --- every frame ---------------------------------------------------------------
