@@ -79,6 +79,10 @@ void BM_EngineFrame(benchmark::State& state) {
     engine.reset();
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+// The same frames, a fixed 480 of them (8 s: two whole periods of the four
+// rhythms), for callgrind: instructions per frame that do not depend on how
+// many frames the timing picked.
+BENCHMARK(BM_EngineFrame)->Name("BM_EngineFrame/frames:480")->Iterations(480)->Unit(benchmark::kMicrosecond);
 
 // The frame's fixed cost: a running scene with nothing in it, nothing posted,
 // no setting changed, the draw step off (as in the whole-game benchmark's

@@ -24,14 +24,6 @@ void FiniteTimeAction::startWithTarget(Node* target) {
     finished_ = false;
 }
 
-void FiniteTimeAction::step(double dt) {
-    if (finished_ || stopped_) return;
-    elapsed_ += dt;
-    double t = elapsed_;
-    if (t + kTimeEpsilon >= duration_) t = duration_;
-    advanceTo(t);
-}
-
 void ActionInstant::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     performed_ = false;
@@ -65,7 +57,7 @@ void ActionManager::add(Action* action, Node* target) {
     action->retain();
     target->retain();
     target->hadActions_ = true;
-    entries_.push_back(Entry{action, target, dynamic_cast<RepeatForever*>(action), false});
+    entries_.push_back(Entry{action, target, action->kind(), false});
     action->startWithTarget(target);
 }
 
@@ -137,15 +129,24 @@ void ActionManager::step(double dt, const bool& halt) {
     // every action and target of the list lives until then.
     for (std::size_t i = 0; i < n && !halt; ++i) {
         if (entries_[i].removed) continue;
-        Node* target = entries_[i].target;
-        if (!target->isRunning()) continue;
-        if (RepeatForever* forever = entries_[i].forever) {
-            forever->step(dt);
+        if (!entries_[i].target->isRunning()) continue;
+        Action* action = entries_[i].action;
+        const Action::Kind kind = entries_[i].kind;
+        if (kind == Action::Kind::Forever) {
+            static_cast<RepeatForever*>(action)->step(dt);
             continue;
         }
-        Action* action = entries_[i].action;
-        action->step(dt);
-        if (!entries_[i].removed && action->isDone()) {
+        // The list may grow (and move) while the action steps: index it again.
+        bool done;
+        if (kind == Action::Kind::Finite) {
+            auto* timed = static_cast<FiniteTimeAction*>(action);
+            timed->step(dt);
+            done = timed->isDone();
+        } else {
+            action->step(dt);
+            done = action->isDone();
+        }
+        if (done && !entries_[i].removed) {
             markRemoved(entries_[i]);
             action->stop();
         }
@@ -155,27 +156,24 @@ void ActionManager::step(double dt, const bool& halt) {
     if (!stepping_) compact();
 }
 
-void ActionManager::markRemoved(Entry& e) {
-    e.removed = true;
-    anyRemoved_ = true;
-}
-
-void ActionManager::compact() {
-    // Most frames remove nothing: then there is nothing to move or allocate.
-    if (!anyRemoved_) return;
+void ActionManager::compactRemoved() {
     anyRemoved_ = false;
+    // The dead are moved out before any is released: releasing may destroy
+    // nodes, whose destructors call back in here (and find spare_ empty).
     std::vector<Entry> dead;
+    dead.swap(spare_);
     std::size_t kept = 0;
     for (const Entry& e : entries_) {
         if (e.removed) dead.push_back(e);
         else entries_[kept++] = e;
     }
     entries_.resize(kept);
-    // Releasing may destroy nodes, whose destructors call back in here.
     for (Entry& e : dead) {
         e.action->release();
         e.target->release();
     }
+    dead.clear();
+    if (dead.capacity() > spare_.capacity()) spare_.swap(dead);
 }
 
 void ActionManager::clear() {

@@ -43,6 +43,10 @@ constexpr int kActionTagInvalid = -1;
 
 class Action : public Ref {
 public:
+    // How the frame's step drives an action: as a repeating one or a timed
+    // one without a virtual call, or through step() for any other kind.
+    enum class Kind : unsigned char { Other, Finite, Forever };
+
     // Binds to `target` and reads start values. Overrides call the base.
     virtual void startWithTarget(Node* target);
     // Ends the action where it is (does not jump to the end value).
@@ -56,12 +60,15 @@ public:
     void setTag(int tag) { tag_ = tag; }
     bool isStopped() const { return stopped_; }
     bool isStarted() const { return target_ != nullptr; }
+    Kind kind() const { return kind_; }
 
 protected:
     Action() = default;
+    explicit Action(Kind kind) : kind_(kind) {}
     Node* target_ = nullptr;   // not retained here (the manager retains it)
     int tag_ = kActionTagInvalid;
     bool stopped_ = false;
+    Kind kind_ = Kind::Other;
 };
 
 // An action with a known duration. Its state is a pure function of the time
@@ -71,7 +78,14 @@ class FiniteTimeAction : public Action {
 public:
     double getDuration() const { return duration_; }
     void startWithTarget(Node* target) override;
-    void step(double dt) final;
+    // Inline: the frame's step calls it without a virtual call.
+    void step(double dt) final {
+        if (finished_ || stopped_) return;
+        elapsed_ += dt;
+        double t = elapsed_;
+        if (t + kTimeEpsilon >= duration_) t = duration_;
+        advanceTo(t);
+    }
     bool isDone() const final { return finished_; }
     // Brings the action to time t since its start; t >= duration finishes it.
     virtual void advanceTo(double t) = 0;
@@ -83,7 +97,7 @@ public:
     static constexpr double kTimeEpsilon = 1e-6;
 
 protected:
-    explicit FiniteTimeAction(double duration = 0) : duration_(duration < 0 ? 0 : duration) {}
+    explicit FiniteTimeAction(double duration = 0) : Action(Kind::Finite), duration_(duration < 0 ? 0 : duration) {}
     double duration_;
     double elapsed_ = 0;
     bool finished_ = false;
@@ -156,17 +170,25 @@ public:
 
 private:
     struct Entry {
-        Action* action;           // retained
-        Node* target;             // retained
-        RepeatForever* forever;   // the action when it is one (never done): stepped without a virtual call
+        Action* action;     // retained
+        Node* target;       // retained
+        Action::Kind kind;  // action->kind(), read once at the start
         bool removed;
     };
     std::vector<Entry> entries_;
+    std::vector<Entry> spare_;   // compaction's list of the dead, kept for its capacity
     const bool* halt_ = nullptr;
     bool stepping_ = false;
     bool anyRemoved_ = false;   // an entry is marked removed: compact() has work
-    void markRemoved(Entry& e);
-    void compact();
+    void markRemoved(Entry& e) {
+        e.removed = true;
+        anyRemoved_ = true;
+    }
+    // Inline: called after every step, and most frames remove nothing.
+    void compact() {
+        if (anyRemoved_) compactRemoved();
+    }
+    void compactRemoved();
 };
 
 }  // namespace eng

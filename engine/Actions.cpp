@@ -576,7 +576,7 @@ void Repeat::stop() {
 // --- RepeatForever ----------------------------------------------------------------------
 
 RepeatForever::RepeatForever(FiniteTimeAction* a)
-    : inner_(a), innerInterval_(a->asInterval()), innerSequence_(dynamic_cast<Sequence*>(a)) {}
+    : Action(Kind::Forever), inner_(a), innerInterval_(a->asInterval()), innerSequence_(dynamic_cast<Sequence*>(a)) {}
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     if (!action) return nullptr;
