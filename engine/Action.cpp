@@ -22,6 +22,19 @@ void FiniteTimeAction::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
     finished_ = false;
+    quiet_ = {};
+}
+
+void FiniteTimeAction::learnQuiet(double t) {
+    ActionQuiet q;
+    if (s_skipQuiet && !finished_ && !stopped_) {
+        q = quiet();
+        if (q.until > t) {
+            q.until = std::min(q.until, justBefore(duration_ - kTimeEpsilon));
+            if (!(q.until > t)) q = {};
+        }
+    }
+    quiet_ = q;
 }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -29,14 +29,16 @@
 //
 // Tags: setTag on the action (default -1); Node::getActionByTag,
 // stopActionByTag (first with the tag), stopAllActionsByTag, stopAllActions.
+#include "engine/Node.h"
 #include "engine/Ref.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace eng {
 
-class Node;
 class ActionInterval;
 class RepeatForever;
 constexpr int kActionTagInvalid = -1;
@@ -71,6 +73,20 @@ protected:
     Kind kind_ = Kind::Other;
 };
 
+// A promise a timed action makes after an advance: advancing it further, to
+// any time before `until` on its own clock, changes nothing, neither its
+// target nor the action itself, while the target's visibility is `visible`
+// (1 shown, 0 hidden, -1 whatever it is). A delay, an animation between two
+// pictures, a blink between two toggles, a sequence or repeat inside one of
+// them. The frame's step then only adds the frame's time to the clock.
+struct ActionQuiet {
+    double until = -std::numeric_limits<double>::infinity();   // no promise
+    signed char visible = -1;
+    bool holds(double t, const Node* target) const {
+        return t < until && (visible < 0 || target->isVisible() == (visible > 0));
+    }
+};
+
 // An action with a known duration. Its state is a pure function of the time
 // since its start: advanceTo(t) brings it to time t (0 <= t <= duration,
 // non-decreasing across calls), which is how combinators drive children.
@@ -82,9 +98,11 @@ public:
     void step(double dt) final {
         if (finished_ || stopped_) return;
         elapsed_ += dt;
+        if (quiet_.holds(elapsed_, target_) && dt >= 0) return;
         double t = elapsed_;
         if (t + kTimeEpsilon >= duration_) t = duration_;
         advanceTo(t);
+        if (quietNow_) learnQuiet(t);
     }
     bool isDone() const final { return finished_; }
     // Brings the action to time t since its start; t >= duration finishes it.
@@ -94,14 +112,36 @@ public:
     // children each frame without a virtual call.
     inline ActionInterval* asInterval();
 
+    // After advanceTo(t): the promise for the times after t (see
+    // ActionQuiet); none by default. Asked only when mayBeQuietNow().
+    virtual ActionQuiet quiet() const { return {}; }
+    // Some part of it may make a promise (a delay, an animation, a blink)...
+    bool mayBeQuiet() const { return quietable_; }
+    // ...and the part it is in now may: a sequence in a scale, say, need not
+    // be asked every frame.
+    bool mayBeQuietNow() const { return quietNow_; }
+
+    // For tests: false makes every frame take the full path, the reference
+    // the skipped frames are compared with. Read only where a promise is made.
+    static void setSkipsQuietFrames(bool on) { s_skipQuiet = on; }
+    static bool skipsQuietFrames() { return s_skipQuiet; }
+
     static constexpr double kTimeEpsilon = 1e-6;
+    // A time safely before x: a promise kept a little short of its exact
+    // end, so that no rounding of the comparisons after it can break it.
+    static double justBefore(double x) { return x - 1e-9 * (1.0 + std::fabs(x)); }
 
 protected:
     explicit FiniteTimeAction(double duration = 0) : Action(Kind::Finite), duration_(duration < 0 ? 0 : duration) {}
+    void learnQuiet(double t);
     double duration_;
     double elapsed_ = 0;
+    ActionQuiet quiet_;        // step()'s promise (the action run on its own)
     bool finished_ = false;
-    bool interval_ = false;   // an ActionInterval
+    bool interval_ = false;    // an ActionInterval
+    bool quietable_ = false;   // mayBeQuiet()
+    bool quietNow_ = false;    // mayBeQuietNow(): quietable_ unless the class follows its parts
+    static inline bool s_skipQuiet = true;
 };
 
 // A timed change: update(fraction) with fraction 0..1, exactly 1 at the end.
@@ -120,6 +160,10 @@ public:
         }
         update(f);
     }
+    // advance(t) for a t known to be before the end (t + kTimeEpsilon <
+    // duration) of an action that has not finished: a repeating action's
+    // body mid-way, every frame.
+    void advanceBefore(double t) { update(static_cast<float>(std::max(0.0, t) / duration_)); }
     virtual void update(float fraction) = 0;
 
 protected:
@@ -170,9 +214,9 @@ public:
 
 private:
     struct Entry {
-        Action* action;     // retained
-        Node* target;       // retained
-        Action::Kind kind;  // action->kind(), read once at the start
+        Action* action;    // retained
+        Node* target;      // retained
+        Action::Kind kind; // action->kind(), read once at the start
         bool removed;
     };
     std::vector<Entry> entries_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 namespace {
@@ -222,15 +223,31 @@ Blink* Blink::create(double d, int n) {
 void Blink::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     originalVisible_ = t->isVisible();
+    shownAt_ = -1;
 }
 void Blink::update(float f) {
     if (f >= 1.0f) {
         target_->setVisible(originalVisible_);
+        shownAt_ = -1;
         return;
     }
     float slice = 1.0f / blinks_;
     float m = std::fmod(f, slice);
     target_->setVisible(m < slice * 0.5f);
+    shownAt_ = f;
+}
+ActionQuiet Blink::quiet() const {
+    if (finished_ || shownAt_ < 0) return {};
+    // The visibility stays while the fraction is in the same half slice:
+    // fmod is exact, so the half's end is exact in double; the fraction is
+    // the time over the duration rounded to float (well within 1e-6).
+    const float slice = 1.0f / blinks_;
+    const float m = std::fmod(shownAt_, slice);
+    const bool shown = m < slice * 0.5f;
+    const double sliceStart = double(shownAt_) - double(m);
+    const double halfEnd = sliceStart + (shown ? double(slice) * 0.5 : double(slice));
+    const double until = std::min(duration_ * halfEnd * (1 - 1e-6), justBefore(duration_ - kEps));
+    return {until, static_cast<signed char>(shown ? 1 : 0)};
 }
 void Blink::stop() {
     if (target_ && !stopped_) target_->setVisible(originalVisible_);
@@ -254,7 +271,7 @@ Animation* Animation::createWithFiles(const std::vector<std::string>& files, flo
     return a;
 }
 
-Animate::Animate(Animation* a) : ActionInterval(a->getDuration()), animation_(a) {}
+Animate::Animate(Animation* a) : ActionInterval(a->getDuration()), animation_(a) { quietable_ = quietNow_ = true; }
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
@@ -264,6 +281,7 @@ Animate* Animate::create(Animation* animation) {
 void Animate::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     shown_ = -1;
+    step_ = -1;
     sprite_ = dynamic_cast<Sprite*>(t);
     if (sprite_) original_ = sprite_->getTexture();
 }
@@ -277,15 +295,29 @@ void Animate::update(float f) {
         if (animation_->getRestoreOriginalFrame()) s->setTexture(original_.get());
         else if (shown_ != n - 1) s->setTexture(frames.back().get());
         shown_ = static_cast<int>(n - 1);
+        step_ = -1;
         return;
     }
     long k = static_cast<long>(std::floor(f * total + 1e-4));
     if (k >= total) k = total - 1;
+    step_ = k;
     int idx = static_cast<int>(k % n);
     if (idx != shown_) {
         s->setTexture(frames[static_cast<std::size_t>(idx)].get());
         shown_ = idx;
     }
+}
+ActionQuiet Animate::quiet() const {
+    if (finished_) return {};
+    const double end = justBefore(duration_ - kEps);
+    if (!sprite_) return {end, -1};   // nothing to show on
+    const long total = static_cast<long>(animation_->frames().size()) * static_cast<long>(animation_->getLoops());
+    if (step_ < 0 || total <= 0) return {};
+    if (step_ + 1 >= total) return {end, -1};
+    // Picture k + 1 is due once f x total + 1e-4 reaches k + 1; f is the
+    // time over the duration rounded to float (well within 1e-6).
+    const double next = duration_ * ((double(step_ + 1) - 1e-4) / double(total)) * (1 - 1e-6);
+    return {std::min(next, end), -1};
 }
 void Animate::stop() {
     if (target_ && !stopped_ && animation_->getRestoreOriginalFrame()) {
@@ -435,7 +467,9 @@ Sequence::Sequence(FiniteTimeAction* const* first, FiniteTimeAction* const* last
         if (!*p) continue;
         end += (*p)->getDuration();
         children_.push_back(Child{RefPtr<FiniteTimeAction>(*p), end});
+        if ((*p)->mayBeQuiet()) quietable_ = true;
     }
+    // quietNow_ follows the running child.
 }
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -452,6 +486,7 @@ void Sequence::startWithTarget(Node* t) {
     current_ = 0;
     currentStarted_ = false;
     running_ = nullptr;
+    quietNow_ = false;
 }
 
 void Sequence::advanceTo(double t) {
@@ -465,6 +500,7 @@ void Sequence::advanceTo(double t) {
             a->startWithTarget(target_);
             currentStarted_ = true;
             running_ = a->asInterval();
+            quietNow_ = a->mayBeQuiet();
             runningStart_ = start;
             runningEnd_ = children_[current_].end;
         }
@@ -477,9 +513,22 @@ void Sequence::advanceTo(double t) {
         ++current_;
         currentStarted_ = false;
         running_ = nullptr;
+        quietNow_ = false;
         if (haltedNow()) return;        // the engine paused: go on after resume
     }
     finished_ = true;
+}
+
+ActionQuiet Sequence::quiet() const {
+    if (stopped_ || finished_ || !currentStarted_ || current_ >= children_.size()) return {};
+    const FiniteTimeAction* a = children_[current_].action.get();
+    if (!a->mayBeQuiet()) return {};
+    ActionQuiet q = a->quiet();
+    if (!(q.until > -std::numeric_limits<double>::infinity())) return {};
+    // The child runs on (t - start) while t + kEps is before its end.
+    const double start = current_ == 0 ? 0.0 : children_[current_ - 1].end;
+    q.until = justBefore(std::min(start + q.until, children_[current_].end - kEps));
+    return q;
 }
 
 void Sequence::stop() {
@@ -495,7 +544,10 @@ void Sequence::stop() {
 Spawn::Spawn(FiniteTimeAction* const* first, FiniteTimeAction* const* last) : FiniteTimeAction(maxDuration(first, last)) {
     actions_.reserve(countPresent(first, last));
     for (auto* p = first; p != last; ++p)
-        if (*p) actions_.emplace_back(*p);
+        if (*p) {
+            actions_.emplace_back(*p);
+            if ((*p)->mayBeQuiet()) quietable_ = quietNow_ = true;
+        }
 }
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     struct X : Spawn { X(FiniteTimeAction* const* f, FiniteTimeAction* const* l) : Spawn(f, l) {} };
@@ -523,6 +575,26 @@ void Spawn::advanceTo(double t) {
     }
     if (all) finished_ = true;
 }
+ActionQuiet Spawn::quiet() const {
+    if (stopped_ || finished_) return {};
+    ActionQuiet all{std::numeric_limits<double>::infinity(), -1};
+    for (const auto& a : actions_) {
+        if (a->isDone()) continue;   // skipped by advanceTo
+        if (!a->mayBeQuiet()) return {};
+        ActionQuiet q = a->quiet();
+        if (!(q.until > -std::numeric_limits<double>::infinity())) return {};
+        if (q.visible >= 0) {
+            if (all.visible >= 0 && all.visible != q.visible) return {};
+            all.visible = q.visible;
+        }
+        // A part runs on t itself while t + kEps is before its end.
+        all.until = std::min(all.until, std::min(q.until, a->getDuration() - kEps));
+    }
+    if (!(all.until < std::numeric_limits<double>::infinity())) return {};
+    all.until = justBefore(all.until);
+    return all;
+}
+
 void Spawn::stop() {
     if (!stopped_)
         for (auto& a : actions_)
@@ -532,7 +604,9 @@ void Spawn::stop() {
 
 // --- Repeat ---------------------------------------------------------------------------
 
-Repeat::Repeat(FiniteTimeAction* a, unsigned n) : FiniteTimeAction(a->getDuration() * n), inner_(a), times_(n) {}
+Repeat::Repeat(FiniteTimeAction* a, unsigned n) : FiniteTimeAction(a->getDuration() * n), inner_(a), times_(n) {
+    quietable_ = quietNow_ = a->mayBeQuiet();
+}
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action) return nullptr;
@@ -568,6 +642,17 @@ void Repeat::advanceTo(double t) {
     }
     finished_ = true;
 }
+ActionQuiet Repeat::quiet() const {
+    if (stopped_ || finished_ || !innerRunning_ || done_ >= times_ || !inner_->mayBeQuiet()) return {};
+    const double d = inner_->getDuration();
+    if (d <= kEps) return {};
+    ActionQuiet q = inner_->quiet();
+    if (!(q.until > -std::numeric_limits<double>::infinity())) return {};
+    // The round runs on (t - done x d) while t + kEps is before its end.
+    q.until = justBefore(std::min(done_ * d + q.until, (done_ + 1) * d - kEps));
+    return q;
+}
+
 void Repeat::stop() {
     if (!stopped_ && innerRunning_ && !inner_->isStopped()) inner_->stop();
     FiniteTimeAction::stop();
@@ -576,7 +661,12 @@ void Repeat::stop() {
 // --- RepeatForever ----------------------------------------------------------------------
 
 RepeatForever::RepeatForever(FiniteTimeAction* a)
-    : Action(Kind::Forever), inner_(a), innerInterval_(a->asInterval()), innerSequence_(dynamic_cast<Sequence*>(a)) {}
+    : Action(Kind::Forever),
+      inner_(a),
+      innerInterval_(a->asInterval()),
+      innerSequence_(dynamic_cast<Sequence*>(a)),
+      within_(a->getDuration() > kEps ? a->getDuration() : -std::numeric_limits<double>::infinity()),
+      quietable_(a->mayBeQuiet()) {}
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     if (!action) return nullptr;
@@ -586,14 +676,30 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
 void RepeatForever::startWithTarget(Node* t) {
     Action::startWithTarget(t);
     innerTime_ = 0;
+    quiet_ = {};
     inner_->startWithTarget(t);
+}
+void RepeatForever::learnQuiet(double t) {
+    // step() has advanced the body to t, before its end.
+    ActionQuiet q;
+    if (FiniteTimeAction::skipsQuietFrames() && !stopped_) {
+        q = inner_->quiet();
+        if (q.until > t) {
+            q.until = std::min(q.until, FiniteTimeAction::justBefore(inner_->getDuration() - kEps));
+            if (!(q.until > t)) q = {};
+        }
+    }
+    quiet_ = q;
 }
 void RepeatForever::stepAcrossEnd() {
     // The body's end is reached in this step (step() has added dt).
+    quiet_ = {};
     const double d = inner_->getDuration();
     for (int guard = 0; guard < 1000; ++guard) {
         if (d > kEps && innerTime_ + kEps < d) {
-            inner_->advanceTo(std::max(0.0, innerTime_));
+            const double t = std::max(0.0, innerTime_);
+            inner_->advanceTo(t);
+            if (inner_->mayBeQuietNow()) learnQuiet(t);
             return;
         }
         inner_->advanceTo(d);
@@ -609,6 +715,7 @@ void RepeatForever::stepAcrossEnd() {
 }
 void RepeatForever::stop() {
     if (!stopped_ && !inner_->isStopped()) inner_->stop();
+    quiet_ = {};
     Action::stop();
 }
 

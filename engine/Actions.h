@@ -218,10 +218,12 @@ public:
     void startWithTarget(Node* t) override;
     void update(float f) override;
     void stop() override;
+    ActionQuiet quiet() const override;   // until the next toggle
 protected:
-    Blink(double d, int n) : ActionInterval(d), blinks_(n < 1 ? 1 : n) {}
+    Blink(double d, int n) : ActionInterval(d), blinks_(n < 1 ? 1 : n) { quietable_ = quietNow_ = true; }
     int blinks_;
     bool originalVisible_ = true;
+    float shownAt_ = -1;   // the fraction last shown before the end (-1: none yet)
 };
 
 // Frames of a frame animation: pictures shown in turn, `delayPerFrame`
@@ -256,6 +258,7 @@ public:
     void startWithTarget(Node* t) override;
     void update(float f) override;
     void stop() override;
+    ActionQuiet quiet() const override;   // until the next picture
     Animation* getAnimation() const { return animation_.get(); }
 protected:
     explicit Animate(Animation* a);
@@ -263,6 +266,7 @@ protected:
     RefPtr<Texture> original_;
     Sprite* sprite_ = nullptr;   // the target as a sprite (null: not one), found once at the start
     int shown_ = -1;
+    long step_ = -1;   // the picture's number counted over all loops, last shown before the end
 };
 
 class ProgressFromTo : public ActionInterval {
@@ -286,8 +290,12 @@ class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(double duration);
     void update(float) override {}
+    ActionQuiet quiet() const override {
+        if (finished_) return {};
+        return {justBefore(duration_ - kTimeEpsilon), -1};
+    }
 protected:
-    explicit DelayTime(double d) : ActionInterval(d) {}
+    explicit DelayTime(double d) : ActionInterval(d) { quietable_ = quietNow_ = true; }
 };
 
 enum class EaseKind { In, Out, InOut };
@@ -396,6 +404,7 @@ public:
     void startWithTarget(Node* t) override;
     void advanceTo(double t) override;
     void stop() override;
+    ActionQuiet quiet() const override;   // the running child's
     // The frame's usual case, without a virtual call: the running child is a
     // timed one and t is before its end. Advances it and returns true when
     // nothing else is due; false when advanceTo(t) must do (the rest of) it.
@@ -426,6 +435,7 @@ public:
     void startWithTarget(Node* t) override;
     void advanceTo(double t) override;
     void stop() override;
+    ActionQuiet quiet() const override;   // when every running part makes one
 protected:
     Spawn(FiniteTimeAction* const* first, FiniteTimeAction* const* last);
     std::vector<RefPtr<FiniteTimeAction>> actions_;
@@ -437,6 +447,7 @@ public:
     void startWithTarget(Node* t) override;
     void advanceTo(double t) override;
     void stop() override;
+    ActionQuiet quiet() const override;   // the running round's
 protected:
     Repeat(FiniteTimeAction* a, unsigned n);
     RefPtr<FiniteTimeAction> inner_;
@@ -449,28 +460,35 @@ class RepeatForever : public Action {
 public:
     static RepeatForever* create(FiniteTimeAction* action);   // null when action is null
     void startWithTarget(Node* t) override;
-    void step(double dt) final;
+    // Always inline: the frame's step runs some twenty of these a frame.
+    void step(double dt) final __attribute__((always_inline));
     bool isDone() const override { return false; }
     void stop() override;
 protected:
     explicit RepeatForever(FiniteTimeAction* a);
     void stepAcrossEnd();
+    void learnQuiet(double t);
     RefPtr<FiniteTimeAction> inner_;
     ActionInterval* innerInterval_;   // inner_ when it is a timed change, else null
     Sequence* innerSequence_;         // inner_ when it is a sequence, else null
     double innerTime_ = 0;
+    double within_;                   // the body's duration when over kTimeEpsilon, else -infinity
+    ActionQuiet quiet_;               // the body's promise, on innerTime_'s clock
+    bool quietable_;                  // the body may make one
 };
 
 // Inline: nearly every frame of a repeating action is mid-way through its
 // body, and this is then the whole of its step.
 inline void RepeatForever::step(double dt) {
     if (stopped_) return;
-    const double d = inner_->getDuration();
     innerTime_ += dt;
-    if (d > FiniteTimeAction::kTimeEpsilon && innerTime_ + FiniteTimeAction::kTimeEpsilon < d) {
+    if (quiet_.holds(innerTime_, target_) && dt >= 0) return;
+    if (innerTime_ + FiniteTimeAction::kTimeEpsilon < within_) {
         const double t = std::max(0.0, innerTime_);
-        if (innerInterval_) innerInterval_->advance(t);
+        // The body is restarted at each of its ends, so it has not finished.
+        if (innerInterval_) innerInterval_->advanceBefore(t);
         else if (!innerSequence_ || !innerSequence_->advanceWithin(t)) inner_->advanceTo(t);
+        if (quietable_ && inner_->mayBeQuietNow()) learnQuiet(t);
         return;
     }
     stepAcrossEnd();

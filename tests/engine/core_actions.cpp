@@ -296,3 +296,96 @@ TEST_F(CoreActions, RunningTheSameActionTwiceIsRefused) {
     host.advance(1.0);
     EXPECT_EQ(a->getPosition(), Vec2(10, 0));
 }
+
+// Frames in which an action changes nothing (a delay, an animation between two
+// pictures, a blink between toggles, a sequence, repeat or spawn inside such a
+// part) are skipped. Each shape, at even and at odd frame lengths, and with
+// the game flipping the node's visibility and picture on the way, shows the
+// same in every frame and calls back in the same frames as when every frame
+// takes the full path.
+TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
+    core_test::Assets assets;
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back("fx/q" + std::to_string(i) + ".webp");
+        assets.webp(files.back(), 10 + i, 10);
+    }
+    RefPtr<Animation> twice = Animation::createWithFiles(files, 0.1f, 2);
+    RefPtr<Animation> quick = Animation::createWithFiles(files, 0.07f);
+    ASSERT_TRUE(twice && quick);
+    using Make = std::function<Action*(std::function<void()>)>;
+    auto call = [](const std::function<void()>& f) { return CallFunc::create(f); };
+    struct Shape {
+        const char* name;
+        Make make;
+    };
+    const Shape shapes[] = {
+        {"delays and calls", [&](auto f) { return Sequence::create({DelayTime::create(0.5), call(f), DelayTime::create(0.25), call(f)}); }},
+        {"forever a delay and a call", [&](auto f) { return RepeatForever::create(Sequence::create({DelayTime::create(0.3), call(f)})); }},
+        {"animation", [&](auto) { return Animate::create(twice.get()); }},
+        {"forever an animation", [&](auto) { return RepeatForever::create(Animate::create(quick.get())); }},
+        {"animation then a call", [&](auto f) { return Sequence::create({Repeat::create(Animate::create(quick.get()), 2), call(f)}); }},
+        {"blink", [&](auto) { return Blink::create(1.0, 3); }},
+        {"forever a blink", [&](auto) { return RepeatForever::create(Blink::create(0.7, 2)); }},
+        {"hint", [&](auto f) {
+             return RepeatForever::create(Sequence::create(
+                 {Repeat::create(Sequence::create({Show::create(), DelayTime::create(0.25), Hide::create(), DelayTime::create(0.25)}), 3),
+                  Show::create(), call(f), DelayTime::create(1.0)}));
+         }},
+        {"pulse", [&](auto) {
+             return RepeatForever::create(Sequence::create({Show::create(), DelayTime::create(0.05), ScaleTo::create(0.03, 1.2f),
+                                                            ScaleTo::create(0.2, 0.5f), DelayTime::create(0.5), Hide::create(),
+                                                            DelayTime::create(0.5)}));
+         }},
+        {"shine", [&](auto) {
+             return RepeatForever::create(Sequence::create(
+                 {FadeIn::create(0), DelayTime::create(0.1), FadeOut::create(0), DelayTime::create(0.1)}));
+         }},
+        {"spawn of a delay and a blink", [&](auto f) {
+             return Sequence::create({Spawn::create({DelayTime::create(0.9), Blink::create(0.6, 2)}), call(f)});
+         }},
+        {"spawn of a blink and a scale", [&](auto) { return Spawn::create({Blink::create(0.5, 2), ScaleTo::create(0.3, 2.0f)}); }},
+        {"two blinks at odds", [&](auto) { return Spawn::create({Blink::create(1.0, 2), Blink::create(1.0, 3)}); }},
+    };
+    struct Frame {
+        bool visible;
+        const Texture* texture;
+        float scale;
+        std::uint8_t opacity;
+        int calls;
+        std::size_t running;
+        bool operator==(const Frame& o) const {
+            return visible == o.visible && texture == o.texture && scale == o.scale && opacity == o.opacity &&
+                   calls == o.calls && running == o.running;
+        }
+    };
+    const std::vector<float> even = {1.0f / 60};
+    const std::vector<float> odd = {0.013f, 1.0f / 60, 0.021f, 0.0005f, 0.05f, 0.0f, 0.034f};
+    auto run = [&](const Shape& shape, const std::vector<float>& lengths, bool skip) {
+        FiniteTimeAction::setSkipsQuietFrames(skip);
+        Sprite* s = Sprite::create(files[0]);
+        scene->addChild(s);
+        int calls = 0;
+        s->runAction(shape.make([&] { ++calls; }));
+        std::vector<Frame> frames;
+        for (int i = 0; i < 240; ++i) {
+            if (i == 37 || i == 38 || i == 101) s->setVisible(!s->isVisible());
+            if (i == 52) s->setTexture(nullptr);
+            engine().tick(lengths[i % lengths.size()]);
+            frames.push_back({s->isVisible(), s->getTexture(), s->getScaleX(), s->getOpacity(), calls,
+                              s->getNumberOfRunningActions()});
+        }
+        s->removeFromParentAndCleanup(true);
+        FiniteTimeAction::setSkipsQuietFrames(true);
+        return frames;
+    };
+    for (const Shape& shape : shapes) {
+        for (const auto* lengths : {&even, &odd}) {
+            SCOPED_TRACE(std::string(shape.name) + (lengths == &even ? ", even frames" : ", odd frames"));
+            const std::vector<Frame> full = run(shape, *lengths, false);
+            const std::vector<Frame> skipped = run(shape, *lengths, true);
+            ASSERT_EQ(skipped.size(), full.size());
+            for (std::size_t i = 0; i < full.size(); ++i) EXPECT_TRUE(skipped[i] == full[i]) << "frame " << i;
+        }
+    }
+}
