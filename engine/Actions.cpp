@@ -27,7 +27,12 @@ Vec2 lerp(const Vec2& a, const Vec2& b, float f) { return f >= 1.0f ? b : a + (b
 std::uint8_t lerp8(std::uint8_t a, std::uint8_t b, float f) {
     if (f >= 1.0f) return b;
     float v = a + (float(b) - float(a)) * f;
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+    // Rounded half away from zero into 0-255, as std::lround and a clamp
+    // would, without the library call: a float below 256 plus 0.5 is exact
+    // in double (or so small that it rounds down to 0 either way).
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(double(v) + 0.5);
 }
 
 bool haltedNow() { return Engine::instance().actions().halted(); }
