@@ -63,14 +63,17 @@ void ActionManager::add(Action* action, Node* target) {
         return;
     }
     for (const Entry& e : entries_)
-        if (e.action == action && !e.removed) {
+        if (e.action == action && !e.removed()) {
             log("action: runAction of an action that is already running (ignored)");
             return;
         }
     action->retain();
     target->retain();
     target->hadActions_ = true;
-    entries_.push_back(Entry{action, target, action->kind(), false});
+    const Drive drive = action->kind() == Action::Kind::Forever  ? Drive::Forever
+                        : action->kind() == Action::Kind::Finite ? Drive::Finite
+                                                                 : Drive::Other;
+    entries_.push_back(Entry{action, target, drive});
     action->startWithTarget(target);
 }
 
@@ -78,7 +81,7 @@ void ActionManager::remove(Action* action) {
     if (!action) return;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        if (e.action == action && !e.removed) {
+        if (e.action == action && !e.removed()) {
             markRemoved(e);
             action->stop();
             break;
@@ -91,7 +94,7 @@ void ActionManager::removeAllFor(Node* target) {
     if (!target) return;
     // Stopping may run code that adds or removes entries: walk by index.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].target == target && !entries_[i].removed) {
+        if (entries_[i].target == target && !entries_[i].removed()) {
             markRemoved(entries_[i]);
             entries_[i].action->stop();
         }
@@ -102,7 +105,7 @@ void ActionManager::removeAllFor(Node* target) {
 void ActionManager::removeByTag(Node* target, int tag, bool all) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];
-        if (e.target == target && !e.removed && e.action->getTag() == tag) {
+        if (e.target == target && !e.removed() && e.action->getTag() == tag) {
             markRemoved(e);
             e.action->stop();
             if (!all) break;
@@ -113,21 +116,21 @@ void ActionManager::removeByTag(Node* target, int tag, bool all) {
 
 Action* ActionManager::getByTag(const Node* target, int tag) const {
     for (const Entry& e : entries_)
-        if (e.target == target && !e.removed && e.action->getTag() == tag) return e.action;
+        if (e.target == target && !e.removed() && e.action->getTag() == tag) return e.action;
     return nullptr;
 }
 
 std::size_t ActionManager::countFor(const Node* target) const {
     std::size_t n = 0;
     for (const Entry& e : entries_)
-        if (e.target == target && !e.removed) ++n;
+        if (e.target == target && !e.removed()) ++n;
     return n;
 }
 
 std::size_t ActionManager::size() const {
     std::size_t n = 0;
     for (const Entry& e : entries_)
-        if (!e.removed) ++n;
+        if (!e.removed()) ++n;
     return n;
 }
 
@@ -141,25 +144,27 @@ void ActionManager::step(double dt, const bool& halt) {
     // marked, and its references are dropped by compact() after the step, so
     // every action and target of the list lives until then.
     for (std::size_t i = 0; i < n && !halt; ++i) {
-        if (entries_[i].removed) continue;
+        // A removed entry's target lives until compact(): reading it is safe.
         if (!entries_[i].target->isRunning()) continue;
         Action* action = entries_[i].action;
-        const Action::Kind kind = entries_[i].kind;
-        if (kind == Action::Kind::Forever) {
+        const Drive drive = entries_[i].drive;
+        if (drive == Drive::Forever) {
             static_cast<RepeatForever*>(action)->step(dt);
             continue;
         }
         // The list may grow (and move) while the action steps: index it again.
         bool done;
-        if (kind == Action::Kind::Finite) {
+        if (drive == Drive::Finite) {
             auto* timed = static_cast<FiniteTimeAction*>(action);
             timed->step(dt);
             done = timed->isDone();
-        } else {
+        } else if (drive == Drive::Other) {
             action->step(dt);
             done = action->isDone();
+        } else {
+            continue;   // removed
         }
-        if (done && !entries_[i].removed) {
+        if (done && !entries_[i].removed()) {
             markRemoved(entries_[i]);
             action->stop();
         }
@@ -177,7 +182,7 @@ void ActionManager::compactRemoved() {
     dead.swap(spare_);
     std::size_t kept = 0;
     for (const Entry& e : entries_) {
-        if (e.removed) dead.push_back(e);
+        if (e.removed()) dead.push_back(e);
         else entries_[kept++] = e;
     }
     entries_.resize(kept);
@@ -191,7 +196,7 @@ void ActionManager::compactRemoved() {
 
 void ActionManager::clear() {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].removed) {
+        if (!entries_[i].removed()) {
             markRemoved(entries_[i]);
             entries_[i].action->stop();
         }

@@ -213,11 +213,14 @@ public:
     void clear();
 
 private:
+    // How step() drives an entry: its action's kind, or nothing once removed
+    // (one byte read for both in the frame's loop).
+    enum class Drive : unsigned char { Removed, Other, Finite, Forever };
     struct Entry {
-        Action* action;    // retained
-        Node* target;      // retained
-        Action::Kind kind; // action->kind(), read once at the start
-        bool removed;
+        Action* action;   // retained
+        Node* target;     // retained
+        Drive drive;
+        bool removed() const { return drive == Drive::Removed; }
     };
     std::vector<Entry> entries_;
     std::vector<Entry> spare_;   // compaction's list of the dead, kept for its capacity
@@ -225,7 +228,7 @@ private:
     bool stepping_ = false;
     bool anyRemoved_ = false;   // an entry is marked removed: compact() has work
     void markRemoved(Entry& e) {
-        e.removed = true;
+        e.drive = Drive::Removed;
         anyRemoved_ = true;
     }
     // Inline: called after every step, and most frames remove nothing.
