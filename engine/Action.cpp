@@ -29,10 +29,8 @@ void FiniteTimeAction::learnQuiet(double t) {
     ActionQuiet q;
     if (s_skipQuiet && !finished_ && !stopped_) {
         q = quiet();
-        if (q.until > t) {
-            q.until = std::min(q.until, justBefore(duration_ - kTimeEpsilon));
-            if (!(q.until > t)) q = {};
-        }
+        if (q.until > t) q.until = std::min(q.until, justBefore(duration_ - kTimeEpsilon));
+        if (!(q.until > t)) q = {};
     }
     quiet_ = q;
 }

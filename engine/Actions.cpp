@@ -689,10 +689,8 @@ void RepeatForever::learnQuiet(double t) {
     ActionQuiet q;
     if (FiniteTimeAction::skipsQuietFrames() && !stopped_) {
         q = inner_->quiet();
-        if (q.until > t) {
-            q.until = std::min(q.until, FiniteTimeAction::justBefore(inner_->getDuration() - kEps));
-            if (!(q.until > t)) q = {};
-        }
+        if (q.until > t) q.until = std::min(q.until, FiniteTimeAction::justBefore(inner_->getDuration() - kEps));
+        if (!(q.until > t)) q = {};
     }
     quiet_ = q;
 }
