@@ -3,8 +3,10 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace eng {
 namespace {
@@ -20,6 +22,23 @@ constexpr std::size_t kHeaderBytes = 64;
 // hostile download) is refused as undecodable: no screen of the game needs
 // more, and decoding it would take far more memory than any phone gives.
 constexpr std::uint32_t kMaxSide = 4096;
+
+// The first bytes of `path` (fewer when the file is shorter; 0 when it cannot
+// be opened). A plain open and read: a stdio stream would also ask the file's
+// size and allocate, and read a whole block, for 64 bytes of header.
+std::size_t readHead(const std::string& path, std::uint8_t* head, std::size_t size) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    std::size_t got = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, head + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return got;
+}
 }  // namespace
 
 ImageInfo probeImage(const std::uint8_t* d, std::size_t n) {
@@ -93,11 +112,7 @@ Texture* TextureCache::load(const std::string& name) {
     }
 
     std::uint8_t head[kHeaderBytes];
-    std::size_t got = 0;
-    if (std::FILE* f = std::fopen(full.c_str(), "rb")) {
-        got = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-    }
+    const std::size_t got = readHead(full, head, sizeof head);
     ImageInfo info = probeImage(head, got);
     if (!info.valid()) {
         log("texture: cannot load %s", name.c_str());
