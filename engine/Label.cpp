@@ -11,9 +11,28 @@
 namespace eng {
 namespace {
 
-void warnMissingFont(const std::string& font) {
+// Looks for a TrueType font file only while that can still change what is
+// logged: a font logged missing is not looked for again (it is logged once
+// anyway), and one found is not looked for again until the search paths or
+// the writable directory change. Every label used to stat the file, and a
+// missing font every search path and the writable directory.
+void checkFont(const std::string& font) {
     static std::set<std::string> warned;
-    if (warned.insert(font).second) log("label: font not found %s", font.c_str());
+    static std::set<std::string> found;
+    static std::uint64_t foundGeneration = 0;
+    if (warned.count(font) != 0) return;
+    const std::uint64_t generation = Files::instance().pathsGeneration();
+    if (generation != foundGeneration) {
+        found.clear();
+        foundGeneration = generation;
+    }
+    if (found.count(font) != 0) return;
+    if (Files::instance().exists(font)) {
+        found.insert(font);
+        return;
+    }
+    warned.insert(font);
+    log("label: font not found %s", font.c_str());
 }
 
 }  // namespace
@@ -55,7 +74,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 bool Label::setUp(const std::string& text, const std::string& font, float size, const Size& dims, TextHAlign h,
                   TextVAlign v, bool system) {
     if (!init()) return false;
-    if (!system && !Files::instance().exists(font)) warnMissingFont(font);
+    if (!system) checkFont(font);
     text_ = text;
     fontName_ = font;
     fontSize_ = size > 0 ? size : 1;

@@ -2,7 +2,9 @@
 // Text labels.
 // - createWithTTF(text, "fonts/arial.ttf", size): a TrueType label. A font
 //   file that cannot be found is logged once ("label: font not found <file>")
-//   and the label is still made (headless text needs no glyphs).
+//   and the label is still made (headless text needs no glyphs). A font file
+//   that was found is not looked for again (no file system call) until the
+//   search paths or the writable directory change, as with pictures.
 // - createWithSystemFont(text, "Helvetica", size): a system-font label.
 // - Text is UTF-8; "\n" starts a new line. With a wrap width (setMaxLineWidth
 //   or dimensions.width > 0) lines break at spaces, and a word longer than

@@ -246,6 +246,22 @@ TEST_F(CoreNodes, LabelsMeasureDeterministicallyAndWrap) {
     EXPECT_EQ(w->getLines(), (std::vector<std::string>{"abcd", "efgh", "ij"}));
 }
 
+TEST_F(CoreNodes, AFontFileFoundOnceIsNotLookedForAgainUntilTheSearchPathsChange) {
+    Assets assets;
+    LogCapture logs;
+    const std::string font = "fonts/found-once.ttf";
+    assets.write(font, {'t', 't', 'f'});
+    ASSERT_NE(Label::createWithTTF("a", font, 10), nullptr);
+    std::filesystem::remove(assets.dir() + font);
+    ASSERT_NE(Label::createWithTTF("b", font, 10), nullptr);   // kept as found
+    EXPECT_FALSE(logs.contains("label: font not found"));
+
+    Files::instance().setSearchPaths({assets.dir()});           // looked for again: gone
+    ASSERT_NE(Label::createWithTTF("c", font, 10), nullptr);
+    ASSERT_NE(Label::createWithTTF("d", font, 10), nullptr);
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{"label: font not found " + font}));   // once
+}
+
 TEST_F(CoreNodes, DigitLabelsUseTheGlyphPicture) {
     Assets assets;
     assets.webp("ingame/num_end.webp", 29 * 10, 38);
