@@ -15,65 +15,112 @@ KeyListener* KeyListener::create() { return makeRef<KeyListener>(); }
 Input::Input() = default;
 Input::~Input() { clear(); }
 
+template <class L>
+void Input::Listeners<L>::add(L* l) {
+    slots.emplace_back(l);
+    ++live;
+}
+
+template <class L>
+L* Input::Listeners<L>::take(std::size_t i) {
+    L* l = slots[i].take();
+    --live;
+    while (first < slots.size() && !slots[first]) ++first;
+    return l;
+}
+
+template <class L>
+void Input::Listeners<L>::squeeze() {
+    if (live == 0) {
+        slots.clear();
+        first = 0;
+        return;
+    }
+    if (slots.size() - live <= live) return;
+    std::size_t kept = 0;
+    for (std::size_t i = first; i < slots.size(); ++i)
+        if (slots[i]) slots[kept++] = std::move(slots[i]);
+    slots.resize(kept);
+    first = 0;
+}
+
+template <class L>
+void Input::Listeners<L>::clear() {
+    slots.clear();
+    live = 0;
+    first = 0;
+}
+
 void Input::add(TouchListener* l, Node* node) {
     if (!l || !node) return;
     if (l->node_) remove(l);
     l->node_ = node;
-    node->hadListeners_ = true;
-    touch_.emplace_back(l);
+    ++node->listenerCount_;
+    touch_.add(l);
 }
 
 void Input::add(KeyListener* l, Node* node) {
     if (!l || !node) return;
     if (l->node_) remove(l);
     l->node_ = node;
-    node->hadListeners_ = true;
-    keys_.emplace_back(l);
+    ++node->listenerCount_;
+    keys_.add(l);
+}
+
+// Releases the references removals put on dropped_ above `base`, in the order
+// they were taken, once the lists are consistent: a listener's last release
+// may run code that binds or removes listeners (and so works above them).
+void Input::releaseDropped(std::size_t base) {
+    const std::size_t end = dropped_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        Ref* r = dropped_[i];
+        dropped_[i] = nullptr;
+        r->release();
+    }
+    dropped_.resize(base);
 }
 
 void Input::remove(Ref* listener) {
     if (!listener) return;
-    for (auto it = touch_.begin(); it != touch_.end(); ++it)
-        if (it->get() == listener) {
-            RefPtr<TouchListener> keep = *it;
-            keep->node_ = nullptr;
-            touch_.erase(it);
-            return;
-        }
-    for (auto it = keys_.begin(); it != keys_.end(); ++it)
-        if (it->get() == listener) {
-            RefPtr<KeyListener> keep = *it;
-            keep->node_ = nullptr;
-            keys_.erase(it);
-            return;
-        }
+    const std::size_t base = dropped_.size();
+    auto takeFrom = [&](auto& list) {
+        for (std::size_t i = list.first; i < list.slots.size(); ++i)
+            if (list.slots[i].get() == listener) {
+                auto* l = list.take(i);
+                --l->node_->listenerCount_;
+                l->node_ = nullptr;
+                dropped_.push_back(l);
+                list.squeeze();
+                return true;
+            }
+        return false;
+    };
+    if (!takeFrom(touch_)) takeFrom(keys_);
+    releaseDropped(base);
 }
 
 void Input::removeAllFor(Node* node) {
-    if (!node) return;
-    std::vector<RefPtr<Ref>> dropped;  // released after the lists are consistent
-    for (auto it = touch_.begin(); it != touch_.end();) {
-        if ((*it)->node_ == node) {
-            (*it)->node_ = nullptr;
-            dropped.emplace_back(it->get());
-            it = touch_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (auto it = keys_.begin(); it != keys_.end();) {
-        if ((*it)->node_ == node) {
-            (*it)->node_ = nullptr;
-            dropped.emplace_back(it->get());
-            it = keys_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    if (!node || node->listenerCount_ == 0) return;
+    const std::size_t base = dropped_.size();
+    std::uint32_t left = node->listenerCount_;
+    auto takeFrom = [&](auto& list) {
+        for (std::size_t i = list.first; i < list.slots.size() && left != 0; ++i)
+            if (list.slots[i] && list.slots[i]->node_ == node) {
+                auto* l = list.take(i);
+                l->node_ = nullptr;
+                dropped_.push_back(l);
+                --left;
+            }
+        list.squeeze();
+    };
+    takeFrom(touch_);
+    if (left != 0) takeFrom(keys_);
+    node->listenerCount_ = 0;
+    releaseDropped(base);
 }
 
-std::size_t Input::touchListenerCount() const { return touch_.size(); }
-std::size_t Input::keyListenerCount() const { return keys_.size(); }
+std::size_t Input::touchListenerCount() const { return touch_.live; }
+std::size_t Input::keyListenerCount() const { return keys_.live; }
 
 void Input::touchBegan(int id, const Vec2& p) { queue_.push_back({Event::TouchEvt, Began, id, p, KeyCode::Other}); }
 void Input::touchMoved(int id, const Vec2& p) { queue_.push_back({Event::TouchEvt, Moved, id, p, KeyCode::Other}); }
@@ -110,11 +157,12 @@ namespace {
 // The listeners paired with their nodes, sorted by node and, for one node, in
 // the order they were added: one allocation per dispatch instead of a hash map
 // of vectors, looked up for every node of the walk.
-template <class L>
-std::vector<std::pair<const Node*, L*>> listenersByNode(const std::vector<RefPtr<L>>& listeners) {
+template <class List>
+auto listenersByNode(const List& listeners) {
+    using L = typename std::remove_reference<decltype(*listeners.slots[0])>::type;
     std::vector<std::pair<const Node*, L*>> out;
-    out.reserve(listeners.size());
-    for (auto& l : listeners) out.emplace_back(l->getNode(), l.get());
+    out.reserve(listeners.live);
+    listeners.forEach([&](L* l) { out.emplace_back(l->getNode(), l); });
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return std::less<const Node*>()(a.first, b.first);
     });
@@ -163,7 +211,7 @@ void Input::dispatchTouch(int phase, int id, const Vec2& p, Node* scene) {
 
         // Candidates, top-most first, fixed before any handler runs.
         std::vector<RefPtr<TouchListener>> order;
-        if (scene && !touch_.empty()) {
+        if (scene && touch_.live != 0) {
             const auto byNode = listenersByNode(touch_);
             std::vector<Node*> nodes = drawOrder(scene, true);
             for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
@@ -201,7 +249,7 @@ void Input::dispatchTouch(int phase, int id, const Vec2& p, Node* scene) {
 }
 
 void Input::dispatchKey(bool pressed, KeyCode key, Node* scene) {
-    if (!scene || keys_.empty()) return;
+    if (!scene || keys_.live == 0) return;
     const auto byNode = listenersByNode(keys_);
     std::vector<RefPtr<KeyListener>> order;
     std::vector<Node*> nodes = drawOrder(scene, false);
@@ -237,8 +285,12 @@ bool Input::isKeyTopMostUnder(const Node* node, const Node* root) const {
 
 void Input::clear() {
     keyTargets_ = nullptr;
-    for (auto& l : touch_) l->node_ = nullptr;
-    for (auto& l : keys_) l->node_ = nullptr;
+    auto unbind = [](auto* l) {
+        if (l->node_) l->node_->listenerCount_ = 0;
+        l->node_ = nullptr;
+    };
+    touch_.forEach(unbind);
+    keys_.forEach(unbind);
     touch_.clear();
     keys_.clear();
     queue_.clear();

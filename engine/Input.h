@@ -154,14 +154,37 @@ private:
         const Node* node;
         std::vector<const Node*> chain;
     };
+    // Listeners in the order they were bound. A removed listener leaves an
+    // empty slot, squeezed out once empty slots outnumber the live ones, and
+    // `first` skips the empty slots at the front (where a screen's clean-up,
+    // going in tree order, takes them from): removing every listener of a big
+    // screen is linear, not quadratic. The order of the live ones never
+    // changes.
+    template <class L>
+    struct Listeners {
+        std::vector<RefPtr<L>> slots;
+        std::size_t live = 0;
+        std::size_t first = 0;   // no live listener before it
+        void add(L* l);
+        L* take(std::size_t i);  // empties slot i; the caller owns its reference
+        void squeeze();          // when worth it; never while slots are walked by index
+        template <class F> void forEach(F&& f) const {
+            for (std::size_t i = first; i < slots.size(); ++i)
+                if (slots[i]) f(slots[i].get());
+        }
+        void clear();
+    };
+
     std::vector<Node*> drawOrder(Node* root, bool visibleOnly) const;
     Claim* findClaim(int id);
+    void releaseDropped(std::size_t base);
 
-    std::vector<RefPtr<TouchListener>> touch_;
-    std::vector<RefPtr<KeyListener>> keys_;
+    Listeners<TouchListener> touch_;
+    Listeners<KeyListener> keys_;
     std::deque<Event> queue_;
     std::vector<Claim> claims_;
     const std::vector<KeyTarget>* keyTargets_ = nullptr;   // set during a key dispatch
+    std::vector<Ref*> dropped_;   // references removeAllFor has taken and not yet released
 };
 
 }  // namespace eng

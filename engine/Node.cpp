@@ -32,7 +32,7 @@ Node::~Node() {
     children_.clear();
     Engine& e = Engine::instance();
     e.scheduler().unscheduleAllFor(this);
-    if (hadListeners_) e.input().removeAllFor(this);
+    if (listenerCount_ != 0) e.input().removeAllFor(this);
 }
 
 Node* Node::create() {
@@ -261,7 +261,7 @@ void Node::onExit() {
 void Node::cleanup() {
     if (hadActions_) stopAllActions();
     unscheduleAllCallbacks();
-    if (hadListeners_) removeAllListeners();
+    if (listenerCount_ != 0) removeAllListeners();
     if (children_.empty()) return;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids) c->cleanup();

@@ -293,10 +293,13 @@ private:
     mutable std::uint64_t basisStamp_ = 0;   // the parent's worldStamp_ world_ was composed on; 0 for a root
     mutable bool localDirty_ = true, worldDirty_ = true;
 
-    // Set (and never cleared) when an action or an input listener was ever
-    // bound to this node: a clean-up or destruction of a node that never had
-    // one skips the search of the engine's lists for them.
-    bool hadActions_ = false, hadListeners_ = false;
+    // Set (and never cleared) when an action was ever bound to this node: a
+    // clean-up or destruction of a node that never had one skips the search
+    // of the action manager's list.
+    bool hadActions_ = false;
+    // The input listeners bound to this node now (kept by Input): a clean-up
+    // or destruction of a node without one skips the search of Input's lists.
+    std::uint32_t listenerCount_ = 0;
 
     bool visible_ = true;
     bool running_ = false;

@@ -87,6 +87,12 @@ public:
         if (old) old->release();
     }
     T* get() const { return p_; }
+    // Gives up the reference without dropping it: the caller owns it now.
+    T* take() {
+        T* p = p_;
+        p_ = nullptr;
+        return p;
+    }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
