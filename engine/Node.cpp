@@ -241,7 +241,7 @@ Color3B Node::getDisplayedColor() const {
 void Node::onEnter() {
     running_ = true;
     ++s_shapeVersion;
-    Engine::instance().scheduler().resumeTarget(this);
+    if (hadTimers_) Engine::instance().scheduler().resumeTarget(this);
     if (children_.empty()) return;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
@@ -251,7 +251,7 @@ void Node::onEnter() {
 void Node::onExit() {
     running_ = false;
     ++s_shapeVersion;
-    Engine::instance().scheduler().pauseTarget(this);
+    if (hadTimers_) Engine::instance().scheduler().pauseTarget(this);
     if (children_.empty()) return;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
@@ -260,7 +260,7 @@ void Node::onExit() {
 
 void Node::cleanup() {
     if (hadActions_) stopAllActions();
-    unscheduleAllCallbacks();
+    if (hadTimers_) unscheduleAllCallbacks();
     if (listenerCount_ != 0) removeAllListeners();
     if (children_.empty()) return;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
@@ -285,6 +285,7 @@ std::size_t Node::getNumberOfRunningActions() const { return Engine::instance().
 // --- timers ------------------------------------------------------------------
 
 void Node::schedule(const std::string& name, TimerCallback fn, float interval, unsigned repeat, float delay) {
+    hadTimers_ = true;
     Engine::instance().scheduler().schedule(this, name, std::move(fn), interval, repeat, delay, !running_);
 }
 
@@ -297,6 +298,7 @@ void Node::unscheduleAllCallbacks() { Engine::instance().scheduler().unscheduleA
 bool Node::isScheduled(const std::string& name) const { return Engine::instance().scheduler().isScheduled(this, name); }
 
 void Node::scheduleUpdate(int priority) {
+    hadTimers_ = true;
     Engine::instance().scheduler().scheduleUpdate(this, priority, [this](float dt) { update(dt); }, !running_);
 }
 void Node::unscheduleUpdate() { Engine::instance().scheduler().unscheduleUpdate(this); }

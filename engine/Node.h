@@ -63,6 +63,11 @@
 //   start when it enters; onExit pauses them, onEnter resumes them, clean-up
 //   removes them. A node kept outside the tree is a plain object: it can own
 //   timers and actions; they simply wait until it enters.
+// - A node's timers and update are those scheduled through these calls. A
+//   node that never scheduled one leaves the scheduler alone when it enters,
+//   leaves or is cleaned up. Timers put on the Scheduler directly with a node
+//   as target are the caller's to pause and remove, as for any target (the
+//   node's destruction still removes them).
 //
 // Actions: runAction starts the action at once (start values are read now);
 // stopActionByTag stops the first running action with that tag.
@@ -297,6 +302,8 @@ private:
     // clean-up or destruction of a node that never had one skips the search
     // of the action manager's list.
     bool hadActions_ = false;
+    // Set (and never cleared) when this node scheduled a timer or its update.
+    bool hadTimers_ = false;
     // The input listeners bound to this node now (kept by Input): a clean-up
     // or destruction of a node without one skips the search of Input's lists.
     std::uint32_t listenerCount_ = 0;
