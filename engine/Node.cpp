@@ -16,7 +16,37 @@ std::uint64_t g_worldStamp = 0;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 std::uint8_t mul255(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
+
+// The children held by the walks of onEnter, onExit and cleanup, every level
+// of them at once: a walk works above the size it found, so a nested one
+// (also one run from a handler or a destructor) never disturbs it. Replaces
+// a retaining copy of the child list per node, which allocated. Never
+// destroyed: nodes may be released after static destruction.
+std::vector<Node*>& heldChildren() {
+    static auto* held = new std::vector<Node*>();
+    return *held;
+}
 }  // namespace
+
+template <class F>
+void Node::forEachChildHeld(F&& f) {
+    std::vector<Node*>& held = heldChildren();
+    const std::size_t base = held.size();
+    for (Node* c : children_) {
+        c->retain();
+        held.push_back(c);
+    }
+    const std::size_t end = held.size();
+    for (std::size_t i = base; i < end; ++i) f(held[i]);
+    // Released in list order, as a copy's destruction did; a release may
+    // destroy a node, and its destructor may walk (above `end`).
+    for (std::size_t i = base; i < end; ++i) {
+        Node* c = held[i];
+        held[i] = nullptr;
+        c->release();
+    }
+    held.resize(base);
+}
 
 std::uint64_t Node::s_shapeVersion = 1;
 
@@ -243,9 +273,9 @@ void Node::onEnter() {
     ++s_shapeVersion;
     if (hadTimers_) Engine::instance().scheduler().resumeTarget(this);
     if (children_.empty()) return;
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
-    for (auto& c : kids)
+    forEachChildHeld([this](Node* c) {
         if (c->parent_ == this && !c->running_) c->onEnter();
+    });
 }
 
 void Node::onExit() {
@@ -253,9 +283,9 @@ void Node::onExit() {
     ++s_shapeVersion;
     if (hadTimers_) Engine::instance().scheduler().pauseTarget(this);
     if (children_.empty()) return;
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
-    for (auto& c : kids)
+    forEachChildHeld([this](Node* c) {
         if (c->parent_ == this && c->running_) c->onExit();
+    });
 }
 
 void Node::cleanup() {
@@ -263,8 +293,7 @@ void Node::cleanup() {
     if (hadTimers_) unscheduleAllCallbacks();
     if (listenerCount_ != 0) removeAllListeners();
     if (children_.empty()) return;
-    std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
-    for (auto& c : kids) c->cleanup();
+    forEachChildHeld([](Node* c) { c->cleanup(); });
 }
 
 // --- actions -----------------------------------------------------------------

@@ -259,6 +259,9 @@ protected:
 private:
     void detachChild(std::size_t index, bool cleanup);
     void sortChild(Node* child);
+    // Calls f on each child as the list stood when the call started, every
+    // one held until the end (what a retaining copy of the list would do).
+    template <class F> void forEachChildHeld(F&& f);
 
     // Placement cache. A change of the node's own placement or parent only
     // raises a flag here; descendants notice an ancestor's change through
