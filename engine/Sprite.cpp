@@ -58,7 +58,8 @@ bool Sprite::setTexture(const std::string& file) {
     Texture* t = TextureCache::instance().load(file);
     if (!t) return false;
     texture_ = t;
-    file_ = file;
+    if (file == t->getName()) file_.clear();
+    else file_ = file;
     standInFor_.clear();
     setTextureRect(Rect(0, 0, float(t->getPixelWidth()), float(t->getPixelHeight())));
     return true;
@@ -66,15 +67,15 @@ bool Sprite::setTexture(const std::string& file) {
 
 void Sprite::setTexture(Texture* t) {
     texture_ = t;
-    // Assigned in place: a frame animation changes pictures many times a
-    // second, and a copy through a temporary allocated each time.
-    if (t) file_ = t->getName();
-    else file_.clear();
+    file_.clear();   // the texture's own name
     if (t) standInFor_.clear();
     if (t) setTextureRect(Rect(0, 0, float(t->getPixelWidth()), float(t->getPixelHeight())));
 }
 
-std::string Sprite::getTextureFile() const { return texture_ ? file_ : std::string(); }
+std::string Sprite::getTextureFile() const {
+    if (!texture_) return std::string();
+    return file_.empty() ? texture_->getName() : file_;
+}
 
 void Sprite::setTextureRect(const Rect& rect) {
     textureRect_ = rect;

@@ -58,7 +58,9 @@ protected:
 
 private:
     RefPtr<Texture> texture_;
-    std::string file_;   // as requested
+    // The name as requested when it differs from the texture's own name
+    // (empty otherwise, nearly always: no copy of the name per sprite).
+    std::string file_;
     std::string standInFor_;
     Rect textureRect_;
     bool flippedX_ = false, flippedY_ = false;
