@@ -110,11 +110,17 @@ void Node::attachChild(Node* child, int localZ, int tag, const std::string& name
 }
 
 void Node::sortChild(Node* child) {
-    auto it = std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
+    auto before = [](const Node* a, const Node* b) {
         if (a->z_ != b->z_) return a->z_ < b->z_;
         return a->arrival_ < b->arrival_;
-    });
-    children_.insert(it, child);
+    };
+    // The newest arrival usually goes last (a screen adds its children at
+    // one z, or in rising z): no search then.
+    if (children_.empty() || !before(child, children_.back())) {
+        children_.push_back(child);
+        return;
+    }
+    children_.insert(std::upper_bound(children_.begin(), children_.end(), child, before), child);
 }
 
 void Node::setLocalZOrder(int z) {
