@@ -58,6 +58,7 @@ public:
 
 private:
     std::vector<Ref*> refs_;
+    std::vector<Ref*> spare_;   // empty; its capacity is kept between drains
 };
 
 // Retaining pointer. Null-safe; copying retains, destruction releases.
