@@ -105,22 +105,24 @@ Texture* TextureCache::load(const std::string& name) {
         log("texture: cannot load %s", name.c_str());
         return nullptr;
     }
-    auto it = byPath_.find(full);
-    if (it != byPath_.end()) {
+    // One look-up for the path, whether it is new or not.
+    auto [it, fresh] = byPath_.try_emplace(std::move(full));
+    if (!fresh) {
         byName_[name] = it->second.get();
         return it->second.get();
     }
 
     std::uint8_t head[kHeaderBytes];
-    const std::size_t got = readHead(full, head, sizeof head);
+    const std::size_t got = readHead(it->first, head, sizeof head);
     ImageInfo info = probeImage(head, got);
     if (!info.valid()) {
+        byPath_.erase(it);
         log("texture: cannot load %s", name.c_str());
         return nullptr;
     }
-    auto* t = new Texture(name, full, info);
-    byPath_[full] = t;   // the cache's reference
-    t->release();        // drop the construction reference
+    auto* t = new Texture(name, it->first, info);
+    it->second = t;   // the cache's reference
+    t->release();     // drop the construction reference
     byName_[name] = t;
     return t;
 }

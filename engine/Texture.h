@@ -70,7 +70,7 @@ public:
 
 private:
     Texture* known(const std::string& name) const;
-    std::map<std::string, RefPtr<Texture>> byPath_;  // key: resolved full path
+    std::unordered_map<std::string, RefPtr<Texture>> byPath_;  // key: resolved full path
     // Names that loaded, as asked, onto byPath_'s textures; valid for the
     // Files paths generation they were resolved in.
     mutable std::unordered_map<std::string, Texture*> byName_;
