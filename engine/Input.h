@@ -184,7 +184,7 @@ private:
     std::deque<Event> queue_;
     std::vector<Claim> claims_;
     const std::vector<KeyTarget>* keyTargets_ = nullptr;   // set during a key dispatch
-    std::vector<Ref*> dropped_;   // references removeAllFor has taken and not yet released
+    std::vector<Ref*> dropped_;   // references a removal has taken and not yet released
 };
 
 }  // namespace eng
