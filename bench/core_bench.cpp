@@ -84,7 +84,10 @@ void launch(benchmark::State& state, bool withSavedGame) {
 void BM_LaunchToFirstFrame(benchmark::State& state) { launch(state, true); }
 void BM_LaunchFirstStart(benchmark::State& state) { launch(state, false); }
 
-void BM_SaveAll(benchmark::State& state) {
+// Saves of `kind` over a full saved game, timed on the engine thread (the
+// writer thread writes them). A save of one count changes that count each
+// time, as play does.
+void timeSaves(benchmark::State& state, e_DataKind kind) {
     bingo_test::GameHarness game(FreeWriter());
     returningPlayer(game);
     hDataManager* data = hDataManager::GetData();
@@ -93,8 +96,9 @@ void BM_SaveAll(benchmark::State& state) {
     writer.flush();
     const auto before = writer.counts();
     const std::uint64_t syncs = eng::Files::syncCount();
+    int value = 48200;
     for (auto _ : state) {
-        data->GameDataSave(eDataKind_All, 0, false);
+        data->GameDataSave(kind, kind == eDataKind_All ? 0 : ++value, false);
     }
     writer.flush();
     if (data->IsSaveOwed()) state.SkipWithError("a save did not reach the file");
@@ -103,20 +107,8 @@ void BM_SaveAll(benchmark::State& state) {
     state.counters["fsyncs_per_save"] = double(eng::Files::syncCount() - syncs) / saves;
 }
 
-void BM_SaveOneCount(benchmark::State& state) {
-    bingo_test::GameHarness game(FreeWriter());
-    returningPlayer(game);
-    hDataManager* data = hDataManager::GetData();
-    data->GameDataSave(eDataKind_All, 0, false);
-    eng::FileWriter& writer = eng::FileWriter::instance();
-    writer.flush();
-    int gold = 48200;
-    for (auto _ : state) {
-        data->GameDataSave(eDataKind_Gold, ++gold, false);
-    }
-    writer.flush();
-    if (data->IsSaveOwed()) state.SkipWithError("a save did not reach the file");
-}
+void BM_SaveAll(benchmark::State& state) { timeSaves(state, eDataKind_All); }
+void BM_SaveOneCount(benchmark::State& state) { timeSaves(state, eDataKind_Gold); }
 
 // A notice feed of `ads` ads, all of one picture already in the cache.
 std::string NoticeFeed(int ads) {
