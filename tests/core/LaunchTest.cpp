@@ -61,6 +61,13 @@ public:
     }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int requests() const { return requests_; }
+    // The request travels on the HTTP client's own thread, which a loaded
+    // machine may not have run yet: wait for it a bounded while.
+    int requestsOnceArrived(int expected) const {
+        for (int i = 0; i < 1000 && requests_ < expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return requests_;
+    }
 
 private:
     void serve() {
@@ -304,7 +311,7 @@ TEST(StartupConsent, CheckWithoutAnswerTimesOutAfterThreeSecondsAndShowsTheBoard
     EXPECT_TRUE(game.runningIs<IntroLayer>());
     EXPECT_TRUE(game.settings().getBool("GDPR_AGREE", false));
     EXPECT_FALSE(game.settings().getBool("GDPR_CHECK_ON", true));
-    EXPECT_EQ(silent.requests(), 1);
+    EXPECT_EQ(silent.requestsOnceArrived(1), 1);
 }
 
 TEST(StartupConsent, AnswerOutsideTheEuGoesStraightToTheIntro) {
