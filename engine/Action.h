@@ -122,7 +122,9 @@ public:
     bool mayBeQuietNow() const { return quietNow_; }
 
     // For tests: false makes every frame take the full path, the reference
-    // the skipped frames are compared with. Read only where a promise is made.
+    // the skipped frames (and a repeating action's direct drive of its body's
+    // running change) are compared with. Read only where a promise is made or
+    // that change is learnt.
     static void setSkipsQuietFrames(bool on) { s_skipQuiet = on; }
     static bool skipsQuietFrames() { return s_skipQuiet; }
 

@@ -683,6 +683,39 @@ void RepeatForever::startWithTarget(Node* t) {
     innerTime_ = 0;
     quiet_ = {};
     inner_->startWithTarget(t);
+    learnLeaf();
+}
+void RepeatForever::stepBody() {
+    // step() has added dt, and the leaf (if any) could not take this frame.
+    if (innerTime_ + kEps < within_) {
+        const double t = std::max(0.0, innerTime_);
+        // The body is restarted at each of its ends, so it has not finished.
+        if (innerInterval_) innerInterval_->advanceBefore(t);
+        else if (!innerSequence_ || !innerSequence_->advanceWithin(t)) inner_->advanceTo(t);
+        if (quietable_ && inner_->mayBeQuietNow()) learnQuiet(t);
+    } else {
+        stepAcrossEnd();
+    }
+    learnLeaf();
+}
+void RepeatForever::learnLeaf() {
+    leaf_ = nullptr;
+    leafEnd_ = -std::numeric_limits<double>::infinity();
+    if (!FiniteTimeAction::skipsQuietFrames() || stopped_ || !(within_ > kEps)) return;
+    ActionInterval* leaf = nullptr;
+    double start = 0, end = within_;
+    if (innerInterval_) {
+        if (!innerInterval_->isDone() && !innerInterval_->isStopped()) leaf = innerInterval_;
+    } else if (innerSequence_) {
+        leaf = innerSequence_->runningChange(start, end);
+    }
+    // A change of no length is finished by its first advance, never driven mid-way.
+    if (!leaf || !(leaf->getDuration() > kEps)) return;
+    leaf_ = leaf;
+    leafStart_ = start;
+    leafEnd_ = end;
+    leafDuration_ = leaf->getDuration();
+    leafAsks_ = quietable_ && inner_->mayBeQuietNow();
 }
 void RepeatForever::learnQuiet(double t) {
     // step() has advanced the body to t, before its end.
@@ -719,6 +752,8 @@ void RepeatForever::stepAcrossEnd() {
 void RepeatForever::stop() {
     if (!stopped_ && !inner_->isStopped()) inner_->stop();
     quiet_ = {};
+    leaf_ = nullptr;
+    leafEnd_ = -std::numeric_limits<double>::infinity();
     Action::stop();
 }
 

@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,15 @@ public:
         running_->advance(std::clamp(t - runningStart_, 0.0, running_->getDuration()));
         return stopped_ || !running_->isDone();
     }
+    // The started child when it is a timed change still under way in a
+    // sequence still running (else null), with its start and end on the
+    // sequence's clock: what advanceWithin would advance.
+    ActionInterval* runningChange(double& start, double& end) const {
+        if (!running_ || stopped_ || finished_ || running_->isDone() || running_->isStopped()) return nullptr;
+        start = runningStart_;
+        end = runningEnd_;
+        return running_;
+    }
 protected:
     Sequence(FiniteTimeAction* const* first, FiniteTimeAction* const* last);
     struct Child {
@@ -466,8 +476,10 @@ public:
     void stop() override;
 protected:
     explicit RepeatForever(FiniteTimeAction* a);
+    void stepBody();
     void stepAcrossEnd();
     void learnQuiet(double t);
+    void learnLeaf();
     RefPtr<FiniteTimeAction> inner_;
     ActionInterval* innerInterval_;   // inner_ when it is a timed change, else null
     Sequence* innerSequence_;         // inner_ when it is a sequence, else null
@@ -475,23 +487,37 @@ protected:
     double within_;                   // the body's duration when over kTimeEpsilon, else -infinity
     ActionQuiet quiet_;               // the body's promise, on innerTime_'s clock
     bool quietable_;                  // the body may make one
+    // The leaf: the timed change the body is driving mid-way (the body
+    // itself, or its sequence's running child), with its start and end on
+    // innerTime_'s clock and its duration (over kTimeEpsilon); leafEnd_ is
+    // -infinity when there is none. Learnt after every advance of the body
+    // that does not go through it.
+    bool leafAsks_ = false;           // the body may make a promise while in the leaf
+    ActionInterval* leaf_ = nullptr;
+    double leafStart_ = 0;
+    double leafEnd_ = -std::numeric_limits<double>::infinity();
+    double leafDuration_ = 1;
 };
 
-// Inline: nearly every frame of a repeating action is mid-way through its
-// body, and this is then the whole of its step.
+// Inline: nearly every frame of a repeating action is mid-way through one
+// timed change of its body, and this is then the whole of its step: the
+// same arithmetic as the body's own advance (its sequence's end check on t,
+// the change's own end check and fraction on t less its start), without
+// going through the body.
 inline void RepeatForever::step(double dt) {
     if (stopped_) return;
     innerTime_ += dt;
     if (quiet_.holds(innerTime_, target_) && dt >= 0) return;
-    if (innerTime_ + FiniteTimeAction::kTimeEpsilon < within_) {
-        const double t = std::max(0.0, innerTime_);
-        // The body is restarted at each of its ends, so it has not finished.
-        if (innerInterval_) innerInterval_->advanceBefore(t);
-        else if (!innerSequence_ || !innerSequence_->advanceWithin(t)) inner_->advanceTo(t);
-        if (quietable_ && inner_->mayBeQuietNow()) learnQuiet(t);
-        return;
+    const double t = std::max(0.0, innerTime_);
+    if (t + FiniteTimeAction::kTimeEpsilon < leafEnd_ && !leaf_->isStopped()) {
+        const double local = t - leafStart_;
+        if (local + FiniteTimeAction::kTimeEpsilon < leafDuration_) {
+            leaf_->update(static_cast<float>(std::max(0.0, local) / leafDuration_));
+            if (leafAsks_) learnQuiet(t);
+            return;
+        }
     }
-    stepAcrossEnd();
+    stepBody();
 }
 
 }  // namespace eng

@@ -299,10 +299,11 @@ TEST_F(CoreActions, RunningTheSameActionTwiceIsRefused) {
 
 // Frames in which an action changes nothing (a delay, an animation between two
 // pictures, a blink between toggles, a sequence, repeat or spawn inside such a
-// part) are skipped. Each shape, at even and at odd frame lengths, and with
-// the game flipping the node's visibility and picture on the way, shows the
-// same in every frame and calls back in the same frames as when every frame
-// takes the full path.
+// part) are skipped, and a repeating action mid-way through one timed change
+// of its body drives that change directly. Each shape, at even and at odd
+// frame lengths, and with the game flipping the node's visibility and picture
+// and setting its scale and rotation on the way, shows the same in every frame
+// and calls back in the same frames as when every frame takes the full path.
 TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
     core_test::Assets assets;
     std::vector<std::string> files;
@@ -346,17 +347,28 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
          }},
         {"spawn of a blink and a scale", [&](auto) { return Spawn::create({Blink::create(0.5, 2), ScaleTo::create(0.3, 2.0f)}); }},
         {"two blinks at odds", [&](auto) { return Spawn::create({Blink::create(1.0, 2), Blink::create(1.0, 3)}); }},
+        {"forever a turn", [&](auto) { return RepeatForever::create(RotateBy::create(0.45, 360)); }},
+        {"forever a hop", [&](auto) { return RepeatForever::create(JumpTo::create(0.6, Vec2(40, 12), 10, 1)); }},
+        {"forever a fade there and back", [&](auto) {
+             return RepeatForever::create(Sequence::create({FadeTo::create(0.35, 100), FadeTo::create(0.2, 255)}));
+         }},
+        {"forever a scale, a call and a turn", [&](auto f) {
+             return RepeatForever::create(Sequence::create(
+                 {ScaleTo::create(0.25, 1.5f), call(f), RotateBy::create(0.1, 30), DelayTime::create(0), ScaleTo::create(0.3, 1.0f)}));
+         }},
     };
     struct Frame {
         bool visible;
         const Texture* texture;
         float scale;
+        float rotation;
+        Vec2 position;
         std::uint8_t opacity;
         int calls;
         std::size_t running;
         bool operator==(const Frame& o) const {
-            return visible == o.visible && texture == o.texture && scale == o.scale && opacity == o.opacity &&
-                   calls == o.calls && running == o.running;
+            return visible == o.visible && texture == o.texture && scale == o.scale && rotation == o.rotation &&
+                   position == o.position && opacity == o.opacity && calls == o.calls && running == o.running;
         }
     };
     const std::vector<float> even = {1.0f / 60};
@@ -371,9 +383,11 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
         for (int i = 0; i < 240; ++i) {
             if (i == 37 || i == 38 || i == 101) s->setVisible(!s->isVisible());
             if (i == 52) s->setTexture(nullptr);
+            if (i == 77) s->setScale(0.75f);   // read again as a start value when a change restarts
+            if (i == 78) s->setRotation(-20);
             engine().tick(lengths[i % lengths.size()]);
-            frames.push_back({s->isVisible(), s->getTexture(), s->getScaleX(), s->getOpacity(), calls,
-                              s->getNumberOfRunningActions()});
+            frames.push_back({s->isVisible(), s->getTexture(), s->getScaleX(), s->getRotation(), s->getPosition(),
+                              s->getOpacity(), calls, s->getNumberOfRunningActions()});
         }
         s->removeFromParentAndCleanup(true);
         FiniteTimeAction::setSkipsQuietFrames(true);
