@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <type_traits>
 #include <utility>
 
 namespace eng {
@@ -58,6 +57,7 @@ void Input::add(TouchListener* l, Node* node) {
     l->node_ = node;
     ++node->listenerCount_;
     touch_.add(l);
+    ++listenerVersion_;
 }
 
 void Input::add(KeyListener* l, Node* node) {
@@ -66,6 +66,7 @@ void Input::add(KeyListener* l, Node* node) {
     l->node_ = node;
     ++node->listenerCount_;
     keys_.add(l);
+    ++listenerVersion_;
 }
 
 // Releases the references removals put on dropped_ above `base`, in the order
@@ -92,6 +93,7 @@ void Input::remove(Ref* listener) {
                 l->node_ = nullptr;
                 dropped_.push_back(l);
                 list.squeeze();
+                ++listenerVersion_;
                 return true;
             }
         return false;
@@ -117,6 +119,7 @@ void Input::removeAllFor(Node* node) {
     takeFrom(touch_);
     if (left != 0) takeFrom(keys_);
     node->listenerCount_ = 0;
+    ++listenerVersion_;
     releaseDropped(base);
 }
 
@@ -153,48 +156,82 @@ void Input::deliver(Node* runningScene) {
     }
 }
 
-namespace {
-
-// The listeners paired with their nodes, sorted by node and, for one node, in
-// the order they were added: one allocation per dispatch instead of a hash map
-// of vectors, looked up for every node of the walk.
-template <class List>
-auto listenersByNode(const List& listeners) {
-    using L = typename std::remove_reference<decltype(*listeners.slots[0])>::type;
-    std::vector<std::pair<const Node*, L*>> out;
-    out.reserve(listeners.live);
-    listeners.forEach([&](L* l) { out.emplace_back(l->getNode(), l); });
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return std::less<const Node*>()(a.first, b.first);
-    });
-    return out;
-}
-
-template <class Pairs>
-auto listenersOf(const Pairs& pairs, const Node* node) {
-    return std::equal_range(pairs.begin(), pairs.end(), typename Pairs::value_type(node, nullptr),
-                            [](const auto& a, const auto& b) { return std::less<const Node*>()(a.first, b.first); });
-}
-
-}  // namespace
-
-std::vector<Node*> Input::drawOrder(Node* root, bool visibleOnly) const {
-    std::vector<Node*> out;
-    if (!root) return out;
+// Reverse draw order: the children with z >= 0 from the last, the node
+// itself, then the children with z < 0 from the last. Only nodes holding a
+// listener are kept.
+void Input::listenerNodesTopFirst(Node* root, bool visibleOnly) {
+    nodes_.clear();
     struct Walk {
         std::vector<Node*>& out;
         bool visibleOnly;
         void operator()(Node* n) {
-            if (visibleOnly && !n->isVisible()) return;
-            const auto& kids = n->getChildren();
-            std::size_t i = 0;
-            for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) (*this)(kids[i]);
-            out.push_back(n);
-            for (; i < kids.size(); ++i) (*this)(kids[i]);
+            if (visibleOnly && !n->visible_) return;
+            const auto& kids = n->children_;
+            std::size_t i = kids.size();
+            for (; i > 0 && kids[i - 1]->z_ >= 0; --i) (*this)(kids[i - 1]);
+            if (n->listenerCount_ != 0) out.push_back(n);
+            for (; i > 0; --i) (*this)(kids[i - 1]);
         }
     };
-    Walk{out, visibleOnly}(root);
-    return out;
+    if (root) Walk{nodes_, visibleOnly}(root);
+}
+
+namespace {
+std::size_t slotOf(const Node* n, std::size_t mask) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+}
+}  // namespace
+
+// The listeners of nodes_ (see listenerNodesTopFirst), the nodes' order
+// kept and, for one node, the order the listeners were added: each node's
+// place found in a small open-addressed table, then a counting sort by place.
+template <class L>
+void Input::gatherTopFirst(const Listeners<L>& list, std::vector<L*>& out) {
+    out.clear();
+    const std::size_t k = nodes_.size();
+    if (k == 0) return;
+    std::size_t size = 16;
+    while (size < 2 * k) size *= 2;
+    const std::size_t mask = size - 1;
+    places_.assign(size, Place{nullptr, 0});
+    for (std::size_t r = 0; r < k; ++r) {
+        std::size_t i = slotOf(nodes_[r], mask);
+        while (places_[i].node) i = (i + 1) & mask;
+        places_[i] = Place{nodes_[r], static_cast<std::uint32_t>(r)};
+    }
+    auto placeOf = [&](const Node* n) -> long {
+        for (std::size_t i = slotOf(n, mask);; i = (i + 1) & mask) {
+            if (places_[i].node == n) return places_[i].rank;
+            if (!places_[i].node) return -1;
+        }
+    };
+    starts_.assign(k + 1, 0);
+    ranks_.clear();
+    list.forEach([&](L* l) {
+        const long r = placeOf(l->node_);
+        ranks_.push_back(r);
+        if (r >= 0) ++starts_[static_cast<std::size_t>(r) + 1];
+    });
+    for (std::size_t r = 0; r < k; ++r) starts_[r + 1] += starts_[r];
+    out.resize(starts_[k]);
+    std::size_t j = 0;
+    list.forEach([&](L* l) {
+        const long r = ranks_[j++];
+        if (r >= 0) out[starts_[static_cast<std::size_t>(r)]++] = l;
+    });
+}
+
+const std::vector<TouchListener*>& Input::touchCandidates(Node* scene) {
+    // Only a running tree reports its changes of shape (Node.h).
+    const bool kept = scene->running_ && touchOrderRoot_ == scene && touchOrderListeners_ == listenerVersion_ &&
+                      touchOrderShape_ == Node::s_shapeVersion;
+    if (kept) return touchOrder_;
+    listenerNodesTopFirst(scene, true);
+    gatherTopFirst(touch_, touchOrder_);
+    touchOrderRoot_ = scene;
+    touchOrderListeners_ = listenerVersion_;
+    touchOrderShape_ = Node::s_shapeVersion;
+    return touchOrder_;
 }
 
 Input::Claim* Input::findClaim(int id) {
@@ -213,10 +250,9 @@ void Input::dispatchTouch(int phase, int id, const Vec2& p, Node* scene) {
         // Candidates, top-most first, fixed before any handler runs.
         std::vector<RefPtr<TouchListener>> order;
         if (scene && touch_.live != 0) {
-            const auto byNode = listenersByNode(touch_);
-            std::vector<Node*> nodes = drawOrder(scene, true);
-            for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-                for (auto f = listenersOf(byNode, *it); f.first != f.second; ++f.first) order.emplace_back(f.first->second);
+            const auto& kept = touchCandidates(scene);
+            order.reserve(kept.size());
+            for (TouchListener* l : kept) order.emplace_back(l);
         }
         Claim claim{id, touch, {}};
         for (auto& l : order) {
@@ -251,11 +287,10 @@ void Input::dispatchTouch(int phase, int id, const Vec2& p, Node* scene) {
 
 void Input::dispatchKey(bool pressed, KeyCode key, Node* scene) {
     if (!scene || keys_.live == 0) return;
-    const auto byNode = listenersByNode(keys_);
-    std::vector<RefPtr<KeyListener>> order;
-    std::vector<Node*> nodes = drawOrder(scene, false);
-    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-        for (auto f = listenersOf(byNode, *it); f.first != f.second; ++f.first) order.emplace_back(f.first->second);
+    listenerNodesTopFirst(scene, false);
+    std::vector<KeyListener*> found;
+    gatherTopFirst(keys_, found);
+    std::vector<RefPtr<KeyListener>> order(found.begin(), found.end());
     std::vector<KeyTarget> targets;
     targets.reserve(order.size());
     for (auto& l : order) {
@@ -294,6 +329,10 @@ void Input::clear() {
     keys_.forEach(unbind);
     touch_.clear();
     keys_.clear();
+    ++listenerVersion_;
+    touchOrder_.clear();
+    touchOrderRoot_ = nullptr;
+    touchOrderListeners_ = 0;
     queue_.clear();
     claims_.clear();
 }

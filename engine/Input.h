@@ -37,8 +37,10 @@
 #include "engine/Geometry.h"
 #include "engine/Ref.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -175,12 +177,36 @@ private:
         void clear();
     };
 
-    std::vector<Node*> drawOrder(Node* root, bool visibleOnly) const;
+    // Fills nodes_ with the nodes of `root`'s tree that hold a listener,
+    // top-most first.
+    void listenerNodesTopFirst(Node* root, bool visibleOnly);
+    // The listeners of `list` bound to nodes_, top-most first.
+    template <class L> void gatherTopFirst(const Listeners<L>& list, std::vector<L*>& out);
+    // A touch-begin's candidates, top-most first (see the file comment).
+    const std::vector<TouchListener*>& touchCandidates(Node* scene);
     Claim* findClaim(int id);
     void releaseDropped(std::size_t base);
 
     Listeners<TouchListener> touch_;
     Listeners<KeyListener> keys_;
+    // Bumped whenever a listener is bound or removed.
+    std::uint64_t listenerVersion_ = 1;
+    // The touch candidates of a running scene, kept while neither the
+    // listeners nor the running tree's shape (Node.h) changed since: what a
+    // touch-begin offers depends on nothing else.
+    std::vector<TouchListener*> touchOrder_;
+    const Node* touchOrderRoot_ = nullptr;
+    std::uint64_t touchOrderListeners_ = 0;   // 0: never gathered
+    std::uint64_t touchOrderShape_ = 0;
+    // Scratch of the gathering, kept for its capacity.
+    struct Place {
+        const Node* node;
+        std::uint32_t rank;
+    };
+    std::vector<Node*> nodes_;
+    std::vector<Place> places_;
+    std::vector<std::size_t> starts_;
+    std::vector<long> ranks_;
     std::deque<Event> queue_;
     std::vector<Claim> claims_;
     const std::vector<KeyTarget>* keyTargets_ = nullptr;   // set during a key dispatch

@@ -333,3 +333,29 @@ TEST_F(CoreInput, AButtonIsHitWhereItsAncestorsPutItNowEvenWhenSeeThrough) {
     }
     engine().setDrawEnabled(true);
 }
+
+// The touch order is kept between touches: every change of the tree or of
+// the listeners between two taps must still decide the next one.
+TEST_F(CoreInput, EachTapSeesTheTreeAsItStandsAfterTheLastOne) {
+    std::string log;
+    button(scene, Vec2(360, 640), &log, "A");
+    MenuItem* c = button(scene, Vec2(360, 660), &log, "C", 1);  // over A
+    const Vec2 both(360, 650);
+    host.tapAt(both);
+    c->getParent()->setLocalZOrder(-1);  // C goes below A
+    host.tapAt(both);
+    scene->getChildByName("Amenu")->setVisible(false);
+    host.tapAt(both);
+    button(scene, Vec2(360, 650), &log, "D", 2);
+    host.tapAt(both);
+    scene->removeChildByName("Dmenu");
+    host.tapAt(both);
+    auto* l = TouchListener::create();   // a plain listener on C's menu, added after the menu's own
+    l->onTouchBegan = [&](const Touch&) { log += 'x'; return true; };
+    c->getParent()->addTouchListener(l);
+    c->setEnabled(false);                 // the menu lets the touch go on to it
+    host.tapAt(both);
+    c->getParent()->removeListener(l);
+    host.tapAt(both);
+    EXPECT_EQ(log, "CACDCx");
+}
