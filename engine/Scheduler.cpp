@@ -5,6 +5,96 @@
 
 namespace eng {
 
+std::size_t Scheduler::Targets::home(Target t) const {
+    const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> (64 - bits_));
+}
+
+Scheduler::TargetState* Scheduler::Targets::find(Target t) {
+    if (!t) return none_.timers != 0 || none_.update || none_.paused ? &none_ : nullptr;
+    if (used_ == 0) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = home(t);; i = (i + 1) & mask) {
+        TargetState& s = slots_[i];
+        if (s.target == t) return &s;
+        if (!s.target) return nullptr;
+    }
+}
+
+Scheduler::TargetState& Scheduler::Targets::obtain(Target t) {
+    if (!t) return none_;
+    if (TargetState* s = find(t)) return *s;
+    if (2 * (used_ + 1) > slots_.size()) {   // at most half full
+        std::vector<TargetState> old;
+        old.swap(slots_);
+        bits_ = bits_ == 0 ? 4 : bits_ + 1;
+        slots_.assign(std::size_t(1) << bits_, TargetState{});
+        const std::size_t mask = slots_.size() - 1;
+        for (const TargetState& o : old)
+            if (o.target) {
+                std::size_t i = home(o.target);
+                while (slots_[i].target) i = (i + 1) & mask;
+                slots_[i] = o;
+            }
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = home(t);
+    while (slots_[i].target) i = (i + 1) & mask;
+    slots_[i] = TargetState{};
+    slots_[i].target = t;
+    ++used_;
+    return slots_[i];
+}
+
+void Scheduler::Targets::dropIfEmpty(Target t) {
+    const TargetState* s = find(t);
+    if (s && s->timers == 0 && !s->update && !s->paused) erase(t);
+}
+
+void Scheduler::Targets::erase(Target t) {
+    if (!t) {
+        none_ = TargetState{};
+        return;
+    }
+    TargetState* s = find(t);
+    if (!s) return;
+    // Linear probing: pull back the entries after the freed slot that would
+    // no longer be found past it.
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t hole = static_cast<std::size_t>(s - slots_.data());
+    std::size_t j = hole;
+    for (;;) {
+        j = (j + 1) & mask;
+        if (!slots_[j].target) break;
+        const std::size_t k = home(slots_[j].target);
+        const bool staysPut = hole <= j ? (hole < k && k <= j) : (hole < k || k <= j);
+        if (staysPut) continue;
+        slots_[hole] = slots_[j];
+        hole = j;
+    }
+    slots_[hole] = TargetState{};
+    --used_;
+}
+
+void Scheduler::Targets::clear() {
+    none_ = TargetState{};
+    if (used_ == 0) return;
+    std::fill(slots_.begin(), slots_.end(), TargetState{});
+    used_ = 0;
+}
+
+void Scheduler::setPaused(Target t, bool on) {
+    if (on) {
+        TargetState& s = targets_.obtain(t);
+        if (!s.paused) ++pausedCount_;
+        s.paused = true;
+    } else if (TargetState* s = targets_.find(t)) {
+        if (s->paused) --pausedCount_;
+        s->paused = false;
+        targets_.dropIfEmpty(t);
+    }
+}
+
 long Scheduler::findTimer(Target target, const std::string& name) const {
     for (std::size_t i = 0; i < timers_.size(); ++i) {
         const Timer& t = timers_[i];
@@ -16,8 +106,7 @@ long Scheduler::findTimer(Target target, const std::string& name) const {
 void Scheduler::schedule(Target target, const std::string& name, TimerCallback fn, float interval,
                          unsigned repeat, float delay, bool paused) {
     if (!fn) return;
-    if (paused) paused_.insert(target);
-    else paused_.erase(target);
+    setPaused(target, paused);
     if (repeat == 0) {  // no call at all asked for
         unschedule(target, name);
         return;
@@ -29,6 +118,7 @@ void Scheduler::schedule(Target target, const std::string& name, TimerCallback f
         i = static_cast<long>(timers_.size() - 1);
         timers_[i].target = target;
         timers_[i].name = name;
+        ++targets_.obtain(target).timers;
     }
     Timer& t = timers_[static_cast<std::size_t>(i)];
     t.fn = std::move(fn);
@@ -43,6 +133,8 @@ void Scheduler::schedule(Target target, const std::string& name, TimerCallback f
 }
 
 void Scheduler::unschedule(Target target, const std::string& name) {
+    const TargetState* s = targets_.find(target);
+    if (!s || s->timers == 0) return;
     long i = findTimer(target, name);
     if (i >= 0) {
         Timer& t = timers_[static_cast<std::size_t>(i)];
@@ -50,21 +142,40 @@ void Scheduler::unschedule(Target target, const std::string& name) {
         timersRemoved_ = true;
         // The callback may own captured objects; free them once nothing runs it.
         if (!inTimers_) t.fn = nullptr;
+        timerGone(target);
+    }
+}
+
+void Scheduler::timerGone(Target target) {
+    if (TargetState* s = targets_.find(target)) {
+        if (s->timers != 0) --s->timers;
+        targets_.dropIfEmpty(target);
     }
 }
 
 void Scheduler::unscheduleAllFor(Target target) {
-    for (Timer& t : timers_)
-        if (t.target == target && !t.removed) {
-            t.removed = true;
-            timersRemoved_ = true;
-            if (!inTimers_) t.fn = nullptr;
-        }
-    unscheduleUpdate(target);
-    paused_.erase(target);
+    const TargetState* s = targets_.find(target);
+    if (!s) return;   // nothing scheduled, not paused
+    // Read now: freeing a callback may run code that changes the table.
+    const bool timers = s->timers != 0, update = s->update;
+    if (timers)
+        for (Timer& t : timers_)
+            if (t.target == target && !t.removed) {
+                t.removed = true;
+                timersRemoved_ = true;
+                if (!inTimers_) t.fn = nullptr;
+            }
+    if (update) markUpdateRemoved(target);
+    if (const TargetState* left = targets_.find(target)) {
+        if (left->paused) --pausedCount_;
+        targets_.erase(target);
+    }
 }
 
-bool Scheduler::isScheduled(Target target, const std::string& name) const { return findTimer(target, name) >= 0; }
+bool Scheduler::isScheduled(Target target, const std::string& name) const {
+    const TargetState* s = targets_.find(target);
+    return s && s->timers != 0 && findTimer(target, name) >= 0;
+}
 
 std::size_t Scheduler::timerCount() const {
     std::size_t n = 0;
@@ -83,21 +194,25 @@ void Scheduler::insertUpdate(Update u) {
 
 void Scheduler::scheduleUpdate(Target target, int priority, TimerCallback fn, bool paused) {
     if (!fn) return;
-    if (paused) paused_.insert(target);
-    else paused_.erase(target);
+    setPaused(target, paused);
+    TargetState& state = targets_.obtain(target);
+    const bool had = state.update;
+    state.update = true;
     unsigned long order = ++updateOrder_;
     // Re-scheduling keeps the original start order and changes the priority.
-    for (Update& u : updates_)
-        if (u.target == target && !u.removed) {
-            order = u.order;
-            u.removed = true;
-            updatesRemoved_ = true;
-        }
-    for (Update& u : pendingUpdates_)
-        if (u.target == target && !u.removed) {
-            order = u.order;
-            u.removed = true;
-        }
+    if (had) {
+        for (Update& u : updates_)
+            if (u.target == target && !u.removed) {
+                order = u.order;
+                u.removed = true;
+                updatesRemoved_ = true;
+            }
+        for (Update& u : pendingUpdates_)
+            if (u.target == target && !u.removed) {
+                order = u.order;
+                u.removed = true;
+            }
+    }
     Update u{target, priority, order, std::move(fn), false};
     if (inUpdates_) {
         pendingUpdates_.push_back(std::move(u));
@@ -108,6 +223,14 @@ void Scheduler::scheduleUpdate(Target target, int priority, TimerCallback fn, bo
 }
 
 void Scheduler::unscheduleUpdate(Target target) {
+    TargetState* s = targets_.find(target);
+    if (!s || !s->update) return;
+    s->update = false;
+    targets_.dropIfEmpty(target);
+    markUpdateRemoved(target);
+}
+
+void Scheduler::markUpdateRemoved(Target target) {
     for (Update& u : updates_)
         if (u.target == target && !u.removed) {
             u.removed = true;
@@ -118,15 +241,12 @@ void Scheduler::unscheduleUpdate(Target target) {
 }
 
 bool Scheduler::isUpdateScheduled(Target target) const {
-    for (const Update& u : updates_)
-        if (u.target == target && !u.removed) return true;
-    for (const Update& u : pendingUpdates_)
-        if (u.target == target && !u.removed) return true;
-    return false;
+    const TargetState* s = targets_.find(target);
+    return s && s->update;
 }
 
-void Scheduler::pauseTarget(Target target) { paused_.insert(target); }
-void Scheduler::resumeTarget(Target target) { paused_.erase(target); }
+void Scheduler::pauseTarget(Target target) { setPaused(target, true); }
+void Scheduler::resumeTarget(Target target) { setPaused(target, false); }
 bool Scheduler::isTargetPaused(Target target) const { return paused(target); }
 
 void Scheduler::eraseRemovedUpdates() {
@@ -191,6 +311,7 @@ void Scheduler::runTimers(float dt, const bool& halt) {
             if (t.remaining != kRepeatForever && --t.remaining == 0) {
                 t.removed = true;
                 timersRemoved_ = true;
+                timerGone(t.target);
             }
             // The slot may be rescheduled (given a new callback) or move (the
             // list grows) during the call: run from a local, moved rather than
@@ -232,7 +353,8 @@ void Scheduler::clear() {
         updatesRemoved_ = false;
     }
     pendingUpdates_.clear();
-    paused_.clear();
+    targets_.clear();
+    pausedCount_ = 0;
 }
 
 }  // namespace eng

@@ -49,7 +49,7 @@
 
 #include <functional>
 #include <string>
-#include <unordered_set>
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -114,12 +114,48 @@ private:
     }
     void eraseRemovedUpdates();
     void eraseRemovedTimers();
-    bool paused(Target t) const { return !paused_.empty() && paused_.count(t) != 0; }
+    // What each target has on the scheduler: its live timers, whether it has
+    // an update, whether it is paused. A target with none of them has no
+    // entry, so the clean-up of a node that never scheduled anything is one
+    // look-up. Open addressing over one array: no allocation per target.
+    struct TargetState {
+        Target target = nullptr;   // nullptr: a free slot
+        std::uint32_t timers = 0;
+        bool update = false;
+        bool paused = false;
+    };
+    class Targets {
+    public:
+        TargetState* find(Target t);
+        const TargetState* find(Target t) const { return const_cast<Targets*>(this)->find(t); }
+        TargetState& obtain(Target t);   // adds an empty entry when there is none
+        // Drops the entry when nothing is left in it; entries found before
+        // may move.
+        void dropIfEmpty(Target t);
+        void erase(Target t);
+        void clear();
+
+    private:
+        std::size_t home(Target t) const;
+        std::vector<TargetState> slots_;
+        TargetState none_;   // a null target's, kept aside (null marks a free slot)
+        std::size_t used_ = 0;
+        unsigned bits_ = 0;
+    };
+    bool paused(Target t) const {
+        if (pausedCount_ == 0) return false;
+        const TargetState* s = targets_.find(t);
+        return s && s->paused;
+    }
+    void setPaused(Target t, bool on);
+    void timerGone(Target target);            // one of its live timers was removed
+    void markUpdateRemoved(Target target);    // marks its update entries removed
 
     std::vector<Timer> timers_;
     std::vector<Update> updates_;          // sorted by (priority, order)
     std::vector<Update> pendingUpdates_;   // started during the updates step
-    std::unordered_set<Target> paused_;
+    Targets targets_;
+    std::size_t pausedCount_ = 0;   // entries of targets_ with paused set
     unsigned long updateOrder_ = 0;
     unsigned long clears_ = 0;      // clear() calls: a step that sees it change is over
     bool inTimers_ = false;

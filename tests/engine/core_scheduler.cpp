@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/Node.h"
+#include "engine/Scheduler.h"
 
 using namespace eng;
 using core_test::CoreTest;
@@ -281,4 +283,31 @@ TEST_F(CoreScheduler, ACallbackThatClearsTheSchedulerEndsTheStepSafely) {
         EXPECT_FALSE(scheduler.isUpdateScheduled(&target));
         scheduler.clear();
     }
+}
+
+// Many targets, some paused, half of them cleared at once: the others keep
+// their timers, updates and pauses, whatever became of their neighbours.
+TEST_F(CoreScheduler, ClearingSomeTargetsLeavesEveryOtherTargetAsItWas) {
+    Scheduler& s = engine().scheduler();
+    constexpr int kTargets = 300;
+    std::vector<int> targets(kTargets), calls(kTargets, 0), updates(kTargets, 0);
+    for (int i = 0; i < kTargets; ++i) {
+        s.schedule(&targets[i], "a", [&calls, i](float) { ++calls[i]; }, 0, kRepeatForever, 0, i % 3 == 0);
+        if (i % 2 == 0) s.scheduleUpdate(&targets[i], 0, [&updates, i](float) { ++updates[i]; }, i % 3 == 0);
+    }
+    for (int i = 0; i < kTargets; i += 2) s.unscheduleAllFor(&targets[i]);
+    for (int i = 1; i < kTargets; i += 4) s.resumeTarget(&targets[i]);
+    host.step(2);
+    for (int i = 0; i < kTargets; ++i) {
+        SCOPED_TRACE(i);
+        const bool cleared = i % 2 == 0;
+        const bool paused = !cleared && i % 3 == 0 && i % 4 != 1;
+        EXPECT_EQ(s.isScheduled(&targets[i], "a"), !cleared);
+        EXPECT_FALSE(s.isUpdateScheduled(&targets[i]));
+        EXPECT_EQ(s.isTargetPaused(&targets[i]), paused);
+        EXPECT_EQ(calls[i], cleared || paused ? 0 : 2);
+        EXPECT_EQ(updates[i], 0);
+    }
+    for (int i = 1; i < kTargets; i += 2) s.unscheduleAllFor(&targets[i]);
+    EXPECT_EQ(s.timerCount(), 0u);
 }
