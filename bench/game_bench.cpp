@@ -236,6 +236,13 @@ bool ArmBusyMoment(BusyScene& s, std::uint32_t seed) {
     return true;
 }
 
+// The next seed's game that can be armed, trying at most up to seed 50.
+bool ArmNextBusyMoment(BusyScene& s, std::uint32_t& seed) {
+    while (!ArmBusyMoment(s, seed++))
+        if (seed > 50) return false;
+    return true;
+}
+
 void BM_BusyFrame(benchmark::State& state) {
     constexpr int kWindow = 40;
     BusyScene s;
@@ -249,11 +256,9 @@ void BM_BusyFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (inWindow == kWindow) {
             state.PauseTiming();
-            while (!ArmBusyMoment(s, seed++)) {
-                if (seed > 50) {
-                    state.SkipWithError("no busy moment could be set up");
-                    return;
-                }
+            if (!ArmNextBusyMoment(s, seed)) {
+                state.SkipWithError("no busy moment could be set up");
+                return;
             }
             inWindow = 0;
             state.ResumeTiming();
@@ -451,11 +456,9 @@ void BM_WindowBusyFrame(benchmark::State& state) {
     for (auto _ : state) {
         if (inWindow == kWindow) {
             state.PauseTiming();
-            while (!ArmBusyMoment(s, seed++)) {
-                if (seed > 50) {
-                    state.SkipWithError("no busy moment could be set up");
-                    return;
-                }
+            if (!ArmNextBusyMoment(s, seed)) {
+                state.SkipWithError("no busy moment could be set up");
+                return;
             }
             eng::SdlRenderer::Options ro;
             ro.fontFile = BINGO_FONT_FILE;

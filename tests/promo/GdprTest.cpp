@@ -93,6 +93,14 @@ const ReplyCase kReplies[] = {
     {"failed request", false, "", true},
 };
 
+// A start with no stored country whose consent check the server never answers.
+GameHarness::Options SilentCheck(promo_test::LocalServer& server) {
+    server.hold("/GdprServer/euip.aspx");
+    GameHarness::Options o = country("");
+    o.gdprServer = server.address();
+    return o;
+}
+
 eng::HttpResponse ReplyOf(const ReplyCase& c) {
     eng::HttpResponse reply;
     reply.succeeded = c.succeeded;
@@ -105,10 +113,7 @@ TEST(GdprDecision, TheServersAnswer) {
     for (const ReplyCase& c : kReplies) {
         SCOPED_TRACE(c.what);
         promo_test::LocalServer silent;
-        silent.hold("/GdprServer/euip.aspx");
-        GameHarness::Options o = country("");
-        o.gdprServer = silent.address();
-        GameHarness game(o);
+        GameHarness game(SilentCheck(silent));
         GdprManager* gdpr = GdprManager::getInstance();
         ASSERT_TRUE(gdpr->checkGdprOn());
 
@@ -128,10 +133,7 @@ TEST(GdprDecision, AReplyAfterTheLimitChangesNothing) {
     for (const ReplyCase& c : kReplies) {
         SCOPED_TRACE(c.what);
         promo_test::LocalServer silent;
-        silent.hold("/GdprServer/euip.aspx");
-        GameHarness::Options o = country("");
-        o.gdprServer = silent.address();
-        GameHarness game(o);
+        GameHarness game(SilentCheck(silent));
         ASSERT_TRUE(game.launch());
         GdprManager* gdpr = GdprManager::getInstance();
         ASSERT_TRUE(gdpr->checking);
@@ -165,10 +167,7 @@ TEST(GdprDecision, AfterAgreeingTheNextStartAsksNothing) {
 
 TEST(FirstGdprScene, BackKeyWaitsOutTheCheckThenRefusesAndEnds) {
     promo_test::LocalServer silent;
-    silent.hold("/GdprServer/euip.aspx");
-    GameHarness::Options o = country("");
-    o.gdprServer = silent.address();
-    GameHarness game(o);
+    GameHarness game(SilentCheck(silent));
     ASSERT_TRUE(game.launch());
     ASSERT_TRUE(game.runningIs<FirstGDPRScene>());
     ASSERT_NE(game.find("FirstGDPRScene/backdrop/spinner"), nullptr);
@@ -237,10 +236,7 @@ TEST(GdprDecision, TheDeviceCountryIsAskedOfTheJavaPart) {
 TEST(GdprDecision, EveryTestStartsWithTheHttpClientsOwnTimeOuts) {
     {
         promo_test::LocalServer silent;
-        silent.hold("/GdprServer/euip.aspx");
-        GameHarness::Options o = country("");   // no country: the server is asked
-        o.gdprServer = silent.address();
-        GameHarness game(o);
+        GameHarness game(SilentCheck(silent));   // no country: the server is asked
         ASSERT_TRUE(game.launch());   // the check shortens them to its limit
         ASSERT_TRUE(GdprManager::getInstance()->checking);
         EXPECT_EQ(eng::HttpClient::instance().readTimeout(), 3.0);
