@@ -359,3 +359,20 @@ TEST_F(CoreInput, EachTapSeesTheTreeAsItStandsAfterTheLastOne) {
     host.tapAt(both);
     EXPECT_EQ(log, "CACDCx");
 }
+
+TEST_F(CoreInput, ASecondFingerInTheSameFrameMeetsThePopupTheFirstOpened) {
+    std::string log;
+    button(scene, Vec2(360, 640), &log, "screen");
+    MenuItem* open = button(scene, Vec2(360, 900), &log, "open");
+    open->setCallback([&](MenuItem*) {
+        log += "open";
+        popup(&log);
+    });
+    Input& in = Engine::instance().input();
+    in.touchBegan(0, Vec2(360, 900));
+    in.touchEnded(0, Vec2(360, 900));
+    in.touchBegan(1, Vec2(360, 640));   // under the veil the first finger's tap put up
+    in.touchEnded(1, Vec2(360, 640));
+    host.step(1);
+    EXPECT_EQ(log, "open");
+}
