@@ -603,18 +603,19 @@ void hDataManager::GameDataLoad() {
     file_.assign(std::move(dict));
 }
 
-void hDataManager::LoadSnapShotData() {
+bool hDataManager::LoadSnapShotData() {
     const std::string path = writablePath + kCloudFile;
     eng::PlistDict dict;
-    if (eng::readPlistDict(path, dict) != eng::PlistRead::Ok) return;
+    if (eng::readPlistDict(path, dict) != eng::PlistRead::Ok) return false;
     if (isSaving) {
         // Merged when the running upload ends; a newer copy replaces it.
         keptCloud_ = std::move(dict);
         cloudKept_ = true;
         eng::log("cloud copy kept until the running upload ends");
-        return;
+        return true;
     }
     mergeCloudCopy(dict);
+    return false;
 }
 
 void hDataManager::mergeCloudCopy(const eng::PlistDict& dict) {

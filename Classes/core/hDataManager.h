@@ -94,8 +94,10 @@ public:
     void GameDataLoad();
     // Merges "bingoData_sub.plist" (the cloud copy) into the live state and
     // saves the game locally. While an upload runs the copy is read now and
-    // merged when the upload ends (the waiting dialog is taken down then).
-    void LoadSnapShotData();
+    // merged when the upload ends (the waiting dialog is taken down then):
+    // true when the copy was kept for that. A copy that cannot be read is
+    // neither merged nor kept.
+    bool LoadSnapShotData();
 
     // Blocks until what was saved is on disk (a credit of the Java part is
     // durable before its handling ends). False when the write failed.

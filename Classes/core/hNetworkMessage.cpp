@@ -366,15 +366,10 @@ void hNetworkMessage::ReceiveVersion(int code, const std::string& name) {
 }
 
 void hNetworkMessage::ReceiveSnapShotData() {
-    hDataManager* manager = hDataManager::GetData();
-    if (IsSignIn && manager->isSaving) {
-        // Kept until the running upload ends; the dialog stays up until the
-        // merge has run then.
-        manager->LoadSnapShotData();
-        return;
-    }
     if (IsSignIn) {
-        manager->LoadSnapShotData();
+        // A copy kept until the running upload ends keeps the dialog up
+        // until its merge has run then.
+        if (hDataManager::GetData()->LoadSnapShotData()) return;
         hDatahandler::GetData()->IsMenuRefresh = true;
     }
     WaitDialogCall(false);

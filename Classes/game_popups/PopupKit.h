@@ -79,13 +79,13 @@ struct Question {
 // the buttons (in one menu named "menu") to `layer`; returns the panel.
 eng::Sprite* AddQuestion(eng::Node* layer, const Question& question, eng::MenuCallback onPress);
 
-// Back-key hand-over when a screen or popup opens: flags `own` down to 0
-// cleared, then `own` set.
 // For a popup that stays open after a press: true for the first press of an
 // engine frame, false for any other press of that frame (two fingers lifted
 // together). `lastFrame` is the popup's own record, ~0UL before any press.
 bool FirstPressThisFrame(unsigned long& lastFrame);
 
+// Back-key hand-over when a screen or popup opens: flags `own` down to 0
+// cleared, then `own` set.
 void TakeBackKey(int own);
 // A close: flags `own` down to 0 set.
 void ReleaseBackKey(int own);

@@ -187,7 +187,10 @@ bool MainMenuScene::init() {
         const int today = EverydayPopup::DayKey(now.tm_year, now.tm_mon, now.tm_mday);
         eng::Settings& settings = eng::Settings::instance();
         if (settings.getInt(kLoginDayKey, 0) < today) {
+            // The day on disk before the point: a kill between the two
+            // writes can lose the point, never pay it twice.
             settings.setInt(kLoginDayKey, today);
+            settings.writeNow();
             data->SetExp(AddSaturated(data->GetExp(), 1));
             saved->GameDataSave(eDataKind_Exp, data->GetExp(), false);
         }

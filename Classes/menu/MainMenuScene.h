@@ -96,7 +96,7 @@ public:
     static constexpr float kUnreportedVersion = 0.1f;
     static constexpr int kSpecialOfferVisits = 9;   // more creations than this bring the offer
     static constexpr int kPulseTag = 10;            // the wheel shortcut's scale pulse
-    // Settings key: the local date (yyyymmdd) whose login point was given.
+    // Settings key: the local date whose login point was given, as EverydayPopup::DayKey makes it.
     static constexpr const char* kLoginDayKey = "eDataKind_LoginDay";
     static constexpr float kSlideStep = 20;         // units per tick
     static constexpr float kSlideTick = 0.01f;      // seconds

@@ -310,8 +310,9 @@ void SpinPopup::Halt() {
     LightBlink();
     spinState = eSpinState_Cooling;
     saved->SetSpinState(eSpinState_Cooling);
-    saved->GameDataSave(eDataKind_SpinState, static_cast<int>(eSpinState_Cooling), true);
+    // The stop first, so that it rides the same write as the cooling state.
     saved->SpinTimeSave();
+    saved->GameDataSave(eDataKind_SpinState, static_cast<int>(eSpinState_Cooling), true);
     // The whole cool-down, shown and published by the wheel itself: the
     // hub's update may come after this popup's in the frame, and must not
     // be awaited with the 0:00 of the ready wheel still published.

@@ -763,6 +763,24 @@ TEST_F(CloudMerge, ACopyArrivingDuringAnUploadIsMergedWhenItEnds) {
     EXPECT_EQ(game.plistFileOnDisk("bingoData.plist")["eDataKind_Gold"], "8000");
 }
 
+TEST_F(CloudMerge, AnUnreadableCopyDuringAnUploadTakesTheDialogDownAtOnce) {
+    cloudOn();
+    data()->IsMenuReached = true;
+    saved()->GameDataSave(eDataKind_Gold, 5000, true);
+    game.step();
+    ASSERT_TRUE(saved()->isSaving);
+    game.java().clear();
+
+    game.writeFile("bingoData_sub.plist", "{ not a plist");
+    bridge()->ReceiveSnapShotData();
+    // Nothing is kept for the upload's end to merge: nothing else would take it down.
+    ASSERT_EQ(game.javaCalls("doWaitMessage").size(), 1u);
+    EXPECT_EQ(game.javaCalls("doWaitMessage")[0].intArg(0), 0);
+    bridge()->SaveFinish(false);
+    EXPECT_EQ(game.javaCalls("doWaitMessage").size(), 1u);
+    EXPECT_EQ(data()->GetGold(), 10000);
+}
+
 TEST_F(CloudMerge, MissingOrUnreadableCopyChangesNothing) {
     std::filesystem::remove(game.path("bingoData_sub.plist"));
     saved()->LoadSnapShotData();
