@@ -156,20 +156,23 @@ void Scheduler::timerGone(Target target) {
 void Scheduler::unscheduleAllFor(Target target) {
     const TargetState* s = targets_.find(target);
     if (!s) return;   // nothing scheduled, not paused
-    // Read now: freeing a callback may run code that changes the table.
     const bool timers = s->timers != 0, update = s->update;
+    if (s->paused) --pausedCount_;
+    targets_.erase(target);
+    // Callbacks are freed only once the lists and the table are settled:
+    // what they captured may schedule again (for this target too) as it goes.
+    std::vector<TimerCallback> freed;
     if (timers)
         for (Timer& t : timers_)
             if (t.target == target && !t.removed) {
                 t.removed = true;
                 timersRemoved_ = true;
-                if (!inTimers_) t.fn = nullptr;
+                if (!inTimers_) {
+                    freed.push_back(std::move(t.fn));
+                    t.fn = nullptr;
+                }
             }
     if (update) markUpdateRemoved(target);
-    if (const TargetState* left = targets_.find(target)) {
-        if (left->paused) --pausedCount_;
-        targets_.erase(target);
-    }
 }
 
 bool Scheduler::isScheduled(Target target, const std::string& name) const {

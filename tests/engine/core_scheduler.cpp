@@ -1,5 +1,6 @@
 #include "core_fixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -310,4 +311,35 @@ TEST_F(CoreScheduler, ClearingSomeTargetsLeavesEveryOtherTargetAsItWas) {
     }
     for (int i = 1; i < kTargets; i += 2) s.unscheduleAllFor(&targets[i]);
     EXPECT_EQ(s.timerCount(), 0u);
+}
+
+TEST_F(CoreScheduler, ACallbackWhoseCapturesScheduleAgainWhenFreedKeepsThatNewTimer) {
+    // A timer's captures that schedule a follow-up for the same owner when
+    // they go (as a popup's handler object may): clearing the owner frees
+    // them, and the follow-up is the owner's like any other timer.
+    Scheduler& scheduler = engine().scheduler();
+    int owner = 0;
+    int followUps = 0;
+    struct OnFree {
+        Scheduler* scheduler;
+        int* owner;
+        int* followUps;
+        ~OnFree() {
+            int* f = followUps;
+            for (int i = 0; i < 20; ++i)   // enough to make the list grow under a walk
+                scheduler->schedule(owner, "followUp" + std::to_string(i), [f](float) { ++*f; }, 0, 1, 0, false);
+        }
+    };
+    auto freed = std::shared_ptr<OnFree>(new OnFree{&scheduler, &owner, &followUps});
+    scheduler.schedule(&owner, "first", [freed](float) {}, 1.0f, kRepeatForever, 0, false);
+    freed.reset();   // the timer holds the last reference
+    scheduler.unscheduleAllFor(&owner);
+
+    EXPECT_FALSE(scheduler.isScheduled(&owner, "first"));
+    EXPECT_TRUE(scheduler.isScheduled(&owner, "followUp0"));
+    host.step(1);
+    EXPECT_EQ(followUps, 20);
+    scheduler.schedule(&owner, "later", [](float) {}, 1.0f, kRepeatForever, 0, false);
+    scheduler.unscheduleAllFor(&owner);
+    EXPECT_FALSE(scheduler.isScheduled(&owner, "later"));
 }
