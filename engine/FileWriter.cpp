@@ -217,6 +217,10 @@ void FileWriter::discard(const std::string& path) {
         auto found = s.slots.find(path);
         return found == s.slots.end() || !found->second.writing;
     });
+    // Another thread may have written to the path while this one waited.
+    auto left = s.slots.find(path);
+    if (left != s.slots.end() && left->second.queued)
+        s.order.erase(std::find(s.order.begin(), s.order.end(), path));
     s.slots.erase(path);
 }
 
@@ -226,6 +230,7 @@ void FileWriter::discardAll() {
     s.order.clear();
     for (auto& entry : s.slots) entry.second.queued = false;
     s.settled.wait(lock, [&] { return s.writing == 0; });
+    s.order.clear();   // what another thread wrote while this one waited
     s.slots.clear();
 }
 

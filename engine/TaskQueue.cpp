@@ -3,8 +3,10 @@
 namespace eng {
 
 TaskQueue& TaskQueue::instance() {
-    static TaskQueue queue;
-    return queue;
+    // Never destroyed: the file writer's and HTTP's threads may still post
+    // their completions while the process ends.
+    static TaskQueue* queue = new TaskQueue;
+    return *queue;
 }
 
 TaskQueue::~TaskQueue() {
