@@ -229,6 +229,7 @@ void MultiResultScene::update(float) {
         rematchMenu->setVisible(false);
         matchMenu->setVisible(true);
         net->SetEnemyRematch(false);
+        askedRematch = false;   // no opponent is left to answer it
     } else if (kind == eMessageKind_ReMatch) {
         if (askedRematch && net->GetIsWaitingForMatch()) {
             // This side asked already: the two requests crossed, and the
@@ -290,6 +291,7 @@ void MultiResultScene::UICallBack(eng::MenuItem* sender) {
         popupkit::Click();
         net->JniMessage(JNI_QUICK_MATCH, 0);
         net->SetIsWaitingForMatch(true);
+        askedRematch = false;   // the wait is for a new opponent now
         break;
     case kExit:
         popupkit::ReleaseBackKey(kOwnFlag);

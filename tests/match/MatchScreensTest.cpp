@@ -316,21 +316,31 @@ TEST_F(ResultTest, RematchRequestAcceptAndThePeersRequestPulse) {
 }
 
 TEST_F(ResultTest, ALateRematchRequestIsNoAnswerToANewMatchSearch) {
-    // The opponent left, the player looks for a new match, and the old
-    // opponent's rematch request arrives late: nothing is accepted for it.
-    data->SetGold(1000);
-    data->SetBettingKind(eBettingKind_100);
-    data->SetIsRoomExit(true);
-    net->SetIsWaitingForMatch(false);
-    net->SetEnemyRematch(false);
-    Show();
-    ASSERT_TRUE(game.tap("MultiResultScene/matchMenu/matchItem"));
-    EXPECT_EQ(CountSent(JNI_QUICK_MATCH), 1);
-    ASSERT_TRUE(net->GetIsWaitingForMatch());
-    net->ReMatchReceive();
-    game.step();
-    EXPECT_EQ(CountSent(JNI_MULTI_REMATCH_ACCEPT), 0);
-    EXPECT_TRUE(net->GetIsWaitingForMatch());
+    // The opponent left (before the result, or after the player asked for a
+    // rematch), the player looks for a new match, and the old opponent's
+    // rematch request arrives late: nothing is accepted for it.
+    for (bool askedFirst : {false, true}) {
+        SCOPED_TRACE(askedFirst ? "asked for a rematch, then the opponent left" : "the opponent had left");
+        data->SetGold(1000);
+        data->SetBettingKind(eBettingKind_100);
+        data->SetIsRoomExit(!askedFirst);
+        net->SetIsWaitingForMatch(false);
+        net->SetEnemyRematch(false);
+        game.java().clear();
+        Show();
+        if (askedFirst) {
+            ASSERT_TRUE(game.tap("MultiResultScene/rematchMenu/rematchItem"));
+            net->GameEndReceive();
+            game.step();
+        }
+        ASSERT_TRUE(game.tap("MultiResultScene/matchMenu/matchItem"));
+        EXPECT_EQ(CountSent(JNI_QUICK_MATCH), 1);
+        ASSERT_TRUE(net->GetIsWaitingForMatch());
+        net->ReMatchReceive();
+        game.step();
+        EXPECT_EQ(CountSent(JNI_MULTI_REMATCH_ACCEPT), 0);
+        EXPECT_TRUE(net->GetIsWaitingForMatch());
+    }
 }
 
 TEST_F(ResultTest, ShortOfGoldTheQuestionOpensAndNothingIsSent) {
