@@ -266,10 +266,21 @@ void InGame::PreloadWinPictures() {
     for (const char* file : {"effect/bingo_bg.webp", "effect/bingo_shine.webp", "effect/bingo_star.webp",
                              "effect/bingo.webp", "effect/bingo_sub00.webp", "effect/bingo_sub01.webp"})
         eng::TextureCache::instance().load(file);
-    std::vector<std::string> frames;
-    for (int f = 0; f <= 10; ++f) frames.push_back(Numbered("effect/bingo_particle0", f, ".webp"));
+    ParticleAnimation();
+}
+
+// The won card's particle, made once a game; one with a frame that failed to
+// load serves its card and is made again for the next.
+eng::Animation* InGame::ParticleAnimation() {
+    if (bingoParticle) return bingoParticle.get();
+    static const std::vector<std::string> frames = [] {
+        std::vector<std::string> files;
+        for (int f = 0; f <= 10; ++f) files.push_back(Numbered("effect/bingo_particle0", f, ".webp"));
+        return files;
+    }();
     eng::Animation* animation = eng::Animation::createWithFiles(frames, 0.1f);
     if (animation && animation->frames().size() == frames.size()) bingoParticle = animation;
+    return animation;
 }
 
 void InGame::ClearBackFlagsAndSet(int flag) {
@@ -1578,18 +1589,7 @@ void InGame::BingoSuccessImageSet(int card) {
     if (Sprite* word = Add(bg, Picture("effect/bingo.webp"), mid))
         word->runAction(Forever(eng::ScaleTo::create(0.3, 0.95f), eng::ScaleTo::create(0.3, 1.0f)));
     if (Sprite* particle = Add(bg, Picture("effect/bingo_particle00.webp"), mid)) {
-        static const std::vector<std::string> frames = [] {
-            std::vector<std::string> files;
-            for (int f = 0; f <= 10; ++f) files.push_back(Numbered("effect/bingo_particle0", f, ".webp"));
-            return files;
-        }();
-        eng::Animation* animation = bingoParticle.get();
-        if (!animation) {
-            animation = eng::Animation::createWithFiles(frames, 0.1f);
-            // A frame that failed to load is tried again by the next won card.
-            if (animation && animation->frames().size() == frames.size()) bingoParticle = animation;
-        }
-        if (eng::Animate* animate = eng::Animate::create(animation))
+        if (eng::Animate* animate = eng::Animate::create(ParticleAnimation()))
             particle->runAction(eng::RepeatForever::create(animate));
     }
 

@@ -237,4 +237,5 @@ private:
     void ItemFlourish();
     void ClearBackFlagsAndSet(int flag);
     void PreloadWinPictures();
+    eng::Animation* ParticleAnimation();
 };
