@@ -127,12 +127,6 @@ std::string dateText(int year, int month, int day) {
     return buf;
 }
 
-// A reward day (years since 1900, month 0 to 11, day) as one number that
-// orders like the date.
-long long dayOrder(int year, int month, int day) {
-    return (static_cast<long long>(year) * 100 + month) * 100 + day;
-}
-
 // Seconds since 1970 from a stored text; false (and nothing changed) when it
 // is not a whole positive number.
 bool epochOf(const std::string& text, std::time_t& out) {
@@ -603,6 +597,10 @@ void hDataManager::GameDataLoad() {
     file_.assign(std::move(dict));
 }
 
+long long hDataManager::DayOrder(int yearsSince1900, int month0, int day) {
+    return (static_cast<long long>(yearsSince1900) * 100 + month0) * 100 + day;
+}
+
 bool hDataManager::LoadSnapShotData() {
     const std::string path = writablePath + kCloudFile;
     eng::PlistDict dict;
@@ -744,13 +742,13 @@ std::time_t hDataManager::storedSpinStop() {
 void hDataManager::takeLaterRewardDay(int year, int month, int day, bool notPastToday) {
     if (notPastToday) {
         const std::tm today = eng::localNow();
-        if (dayOrder(year, month, day) > dayOrder(today.tm_year, today.tm_mon, today.tm_mday)) {
+        if (DayOrder(year, month, day) > DayOrder(today.tm_year, today.tm_mon, today.tm_mday)) {
             year = today.tm_year;
             month = today.tm_mon;
             day = today.tm_mday;
         }
     }
-    if (dayOrder(year, month, day) <= dayOrder(GetRecentEnterYear(), GetRecentEnterMonth(), GetRecentEnterDay()))
+    if (DayOrder(year, month, day) <= DayOrder(GetRecentEnterYear(), GetRecentEnterMonth(), GetRecentEnterDay()))
         return;
     SetRecentEnterYear(year);
     SetRecentEnterMonth(month);

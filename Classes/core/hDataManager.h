@@ -130,6 +130,9 @@ public:
     static constexpr const char* kSpinTimeKey = "eDataKind_SpinTime";
     // True for the wheel's prizes 1 to 8.
     static bool IsWheelPrize(int kind) { return kind >= 1 && kind <= 8; }
+    // A local date as one number that orders as the dates do (the daily
+    // reward's and the login point's day guards compare these).
+    static long long DayOrder(int yearsSince1900, int month0, int day);
 
     // The date of the last main-menu entry (years since 1900, month 0 to 11,
     // day), read from and written to the settings store at every call; the

@@ -32,7 +32,7 @@ int EverydayPopup::TicketsFor(int tier) {
 }
 
 int EverydayPopup::DayKey(int yearsSince1900, int month0, int day) {
-    const long long key = (static_cast<long long>(yearsSince1900) * 100 + month0) * 100 + day;
+    const long long key = hDataManager::DayOrder(yearsSince1900, month0, day);
     return key > INT_MAX ? INT_MAX : key < INT_MIN ? INT_MIN : static_cast<int>(key);
 }
 
