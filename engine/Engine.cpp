@@ -100,6 +100,10 @@ void Engine::startAnimation() {
 void Engine::end() {
     ended_ = true;
     // The process may go at any moment now: what waits to be written goes first.
+    writeFilesNow();
+}
+
+void Engine::writeFilesNow() {
     Settings::instance().writeNow();
     FileWriter::instance().flush();
 }

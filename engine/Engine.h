@@ -123,6 +123,9 @@ public:
     bool isAnimating() const { return animating_; }
     void end();
     bool isEnded() const { return ended_; }
+    // Writes what waits to be written (the settings store, then every file
+    // handed to the writer) before returning: for an end or a background.
+    static void writeFilesNow();
 
     // Runs one frame with delta dt (see the order above). Does nothing once ended.
     void tick(float dt);

@@ -542,8 +542,7 @@ void hDataManager::SaveBeforeLeaving() {
     // An owed write is handed over again so that its completion (and the
     // upload waiting for it) comes back when it succeeds.
     if (IsSaveOwed()) handOver(false);
-    eng::Settings::instance().writeNow();
-    eng::FileWriter::instance().flush();
+    eng::Engine::writeFilesNow();
 }
 
 // --- loading ---------------------------------------------------------------------
