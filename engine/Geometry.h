@@ -64,6 +64,9 @@ struct Rect {
     static const Rect ZERO;
 };
 
+// Two colour or opacity bytes multiplied as fractions of 255, rounded.
+inline std::uint8_t mul255(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
+
 struct Color3B {
     std::uint8_t r = 255, g = 255, b = 255;
     constexpr Color3B() = default;

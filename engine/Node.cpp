@@ -15,8 +15,6 @@ unsigned long g_arrival = 0;
 std::uint64_t g_worldStamp = 0;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
-std::uint8_t mul255(unsigned a, unsigned b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
-
 // The children held by the walks of onEnter, onExit and cleanup, every level
 // of them at once: a walk works above the size it found, so a nested one
 // (also one run from a handler or a destructor) never disturbs it. Replaces

@@ -22,8 +22,6 @@ constexpr int kMaxPages = 8;
 constexpr float kLineHeight = 1.25f;   // the Label metric's line height, in font sizes
 
 
-std::uint8_t mul(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a * b + 127) / 255); }
-
 Color4B displayed(const Node& n) { return Color4B(n.getDisplayedColor(), n.getDisplayedOpacity()); }
 
 std::string baseName(const std::string& path) {
@@ -295,7 +293,7 @@ void SdlRenderer::drawProgress(const ProgressTimer& progress, const Affine& worl
     if (!sprite || size.width <= 0 || size.height <= 0) return;
     Color4B c = displayed(progress);
     const Color3B& own = sprite->getColor();
-    c = Color4B(mul(c.r, own.r), mul(c.g, own.g), mul(c.b, own.b), mul(c.a, sprite->getOpacity()));
+    c = Color4B(mul255(c.r, own.r), mul255(c.g, own.g), mul255(c.b, own.b), mul255(c.a, sprite->getOpacity()));
     if (c.a == 0 || progress.getPercentage() <= 0) return;
 
     SDL_Texture* texture = nullptr;
