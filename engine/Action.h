@@ -107,7 +107,6 @@ public:
     bool isDone() const final { return finished_; }
     // Brings the action to time t since its start; t >= duration finishes it.
     virtual void advanceTo(double t) = 0;
-    double elapsed() const { return elapsed_; }
     // This action as a timed change, or null: lets combinators drive their
     // children each frame without a virtual call.
     inline ActionInterval* asInterval();
