@@ -12,6 +12,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/resource.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,10 +313,13 @@ BENCHMARK(BM_BusyFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterati
 // draw:1 runs every frame whole; draw:0 skips the renderer walk, which a
 // headless run that shows nothing does not need.
 
+double Seconds(const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); }
+
 void BM_WholeGame(benchmark::State& state) {
     const bool robotPlays = state.range(0) == 1;
     const bool draw = state.range(1) == 1;
     std::uint32_t seed = 1;
+    double userSeconds = 0, systemSeconds = 0, voluntary = 0, involuntary = 0, faults = 0;
     double frames = 0, virtualSeconds = 0, wallSeconds = 0, fsyncs = 0, writes = 0, saves = 0;
     int games = 0, unfinished = 0;
     for (auto _ : state) {
@@ -341,11 +345,29 @@ void BM_WholeGame(benchmark::State& state) {
         const auto counts0 = writer.counts();
         state.ResumeTiming();
 
+        rusage u0{};
+        getrusage(RUSAGE_THREAD, &u0);
         const auto w0 = Clock::now();
         bool started = robotPlays || device->StartGameFromLoading(8, 8);
         // An hour of play at most: a game that never ends is reported below.
         const double limit = t0 + 3600;
-        while (started && !Device::RunningIs<ResultScene>() && host.now() < limit && !host.ended()) {
+        // The result screen is looked for only when the running scene or its
+        // layers change: a search of the scene's layers every frame cost the
+        // measured loop as much as a seventh of the game's own work.
+        eng::Scene* seenScene = nullptr;
+        std::size_t seenLayers = 0;
+        bool atResult = false;
+        const auto reachedResult = [&] {
+            eng::Scene* scene = eng::Engine::instance().getRunningScene();
+            const std::size_t layers = scene ? scene->getChildren().size() : 0;
+            if (scene != seenScene || layers != seenLayers) {
+                seenScene = scene;
+                seenLayers = layers;
+                atResult = Device::RunningIs<ResultScene>();
+            }
+            return atResult;
+        };
+        while (started && !reachedResult() && host.now() < limit && !host.ended()) {
             if (robot) {
                 robot->step();
                 continue;
@@ -378,6 +400,8 @@ void BM_WholeGame(benchmark::State& state) {
             host.step(1);
         }
         const auto w1 = Clock::now();
+        rusage u1{};
+        getrusage(RUSAGE_THREAD, &u1);
 
         state.PauseTiming();
         writer.flush();
@@ -389,6 +413,11 @@ void BM_WholeGame(benchmark::State& state) {
             frames += double(eng::Engine::instance().getTotalFrames() - frame0);
             virtualSeconds += host.now() - t0;
             wallSeconds += std::chrono::duration<double>(w1 - w0).count();
+            userSeconds += Seconds(u1.ru_utime) - Seconds(u0.ru_utime);
+            systemSeconds += Seconds(u1.ru_stime) - Seconds(u0.ru_stime);
+            voluntary += double(u1.ru_nvcsw - u0.ru_nvcsw);
+            involuntary += double(u1.ru_nivcsw - u0.ru_nivcsw);
+            faults += double(u1.ru_minflt - u0.ru_minflt + u1.ru_majflt - u0.ru_majflt);
         } else {
             ++unfinished;
         }
@@ -404,6 +433,14 @@ void BM_WholeGame(benchmark::State& state) {
     state.counters["virtual_s_per_game"] = virtualSeconds / games;
     state.counters["wall_ms_per_game"] = 1e3 * wallSeconds / games;
     state.counters["us_per_frame"] = 1e6 * wallSeconds / frames;
+    state.counters["user_ms_per_game"] = 1e3 * userSeconds / games;
+    state.counters["system_ms_per_game"] = 1e3 * systemSeconds / games;
+    // The engine thread's own time: the wall time less what it spent off
+    // its core (on this shared virtual machine, a quarter or more).
+    state.counters["cpu_x_real_time"] = virtualSeconds / (userSeconds + systemSeconds);
+    state.counters["waits_per_game"] = voluntary / games;
+    state.counters["preempted_per_game"] = involuntary / games;
+    state.counters["page_faults_per_game"] = faults / games;
     state.counters["x_real_time"] = virtualSeconds / wallSeconds;
     state.counters["unfinished"] = unfinished;
     state.counters["handovers_per_game"] = saves / games;
