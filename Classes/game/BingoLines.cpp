@@ -1,5 +1,7 @@
 #include "game/BingoLines.h"
 
+#include <cstdint>
+
 int BingoLines::PatternCells(int pattern, int cells[5]) {
     if (pattern >= 0 && pattern < 5) {  // rows
         for (int i = 0; i < 5; ++i) cells[i] = 5 * pattern + i;
@@ -27,9 +29,35 @@ bool BingoLines::IsComplete(const tagPlateNumber (&card)[kPlateCells], int patte
     return true;
 }
 
+namespace {
+// Each pattern's cells as bits of the card (bit k for cell k), from PatternCells.
+struct PatternMasks {
+    std::uint32_t cells[BingoLines::kPatternCount] = {};
+    PatternMasks() {
+        for (int p = 0; p < BingoLines::kPatternCount; ++p) {
+            int list[5];
+            const int n = BingoLines::PatternCells(p, list);
+            for (int i = 0; i < n; ++i) cells[p] |= std::uint32_t{1} << list[i];
+        }
+    }
+};
+}  // namespace
+
+unsigned BingoLines::CompleteMask(const tagPlateNumber (&card)[kPlateCells]) {
+    static const PatternMasks patterns;
+    std::uint32_t marked = 0;
+    for (int k = 0; k < kPlateCells; ++k)
+        if (card[k].isMaching) marked |= std::uint32_t{1} << k;
+    unsigned complete = 0;
+    for (int p = 0; p < kPatternCount; ++p)
+        if ((marked & patterns.cells[p]) == patterns.cells[p]) complete |= 1u << p;
+    return complete;
+}
+
 std::vector<int> BingoLines::CompletePatterns(const tagPlateNumber (&card)[kPlateCells]) {
     std::vector<int> complete;
+    const unsigned mask = CompleteMask(card);
     for (int p = 0; p < kPatternCount; ++p)
-        if (IsComplete(card, p)) complete.push_back(p);
+        if (mask & (1u << p)) complete.push_back(p);
     return complete;
 }

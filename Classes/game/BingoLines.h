@@ -22,4 +22,7 @@ public:
 
     // Every complete pattern of the card, in check order.
     static std::vector<int> CompletePatterns(const tagPlateNumber (&card)[kPlateCells]);
+    // The same as bits (bit p for pattern p), without a list: the check after
+    // every daub, which most often finds none.
+    static unsigned CompleteMask(const tagPlateNumber (&card)[kPlateCells]);
 };

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "core/hDataManager.h"
@@ -70,6 +70,13 @@ const char* const kSlideSound = "sound/ogg/bingo_09.ogg";
 const char* const kMissSound = "sound/ogg/bingo_07.ogg";
 const char* const kBingoSound = "sound/ogg/bingo_08.ogg";
 
+// The pictures of every daub, made once rather than as a text for each picture.
+const std::string kMiniCheckPicture = "ingame/card_mini_check.webp";
+const std::string kDaubMarkPicture = "ingame/power_item_use00.webp";
+const std::string kGainGlyphs = "ingame/get_num.webp";
+const std::string kGainPlusPicture = "ingame/get_plus.webp";
+const std::string kDaubGain = "15";
+
 // The tray's ball pictures (and their numbers) are named by this and the ball.
 const char* const kBallPrefix = "appearNumber";
 
@@ -109,22 +116,25 @@ std::string Numbered(const char* prefix, int n, const char* suffix = "") {
     return name;
 }
 
-// Reads "<prefix><a>,<b>" with both numbers written as CellName writes them
-// (no sign, no leading zero); false for any other name.
-bool ReadCellName(const std::string& name, std::string_view prefix, int& a, int& b) {
-    if (name.size() <= prefix.size() || std::memcmp(name.data(), prefix.data(), prefix.size()) != 0) return false;
-    const char* p = name.data() + prefix.size();
-    const char* const last = name.data() + name.size();
-    auto number = [&](int& out) {
-        if (p == last || *p < '0' || *p > '9' || (*p == '0' && p + 1 != last && p[1] >= '0' && p[1] <= '9'))
-            return false;
-        const auto r = std::from_chars(p, last, out);
-        if (r.ec != std::errc()) return false;
-        p = r.ptr;
-        return true;
-    };
-    if (!number(a) || p == last || *p++ != ',' || !number(b)) return false;
-    return p == last;
+// The second number of a cell node's name of one card, "<prefix><card>,<b>"
+// as CellName writes it (no sign, no leading zero), given its head
+// "<prefix><card>,"; -1 for any other name and for b of more than two digits
+// (no cell and no ball has one).
+int CellOfName(const std::string& name, const std::string& head) {
+    const std::size_t n = name.size() - head.size();
+    if (name.size() <= head.size() || n > 2 || std::memcmp(name.data(), head.data(), head.size()) != 0) return -1;
+    const char* d = name.data() + head.size();
+    if (d[0] < '0' || d[0] > '9') return -1;
+    if (n == 1) return d[0] - '0';
+    if (d[0] == '0' || d[1] < '0' || d[1] > '9') return -1;
+    return 10 * (d[0] - '0') + (d[1] - '0');
+}
+
+// "<prefix><card>,", the head of a card's cell names.
+std::string CellHead(const char* prefix, int card) {
+    std::string head = CellName(prefix, card, 0);
+    head.pop_back();
+    return head;
 }
 
 // A picture, or null when the file cannot be loaded (the texture cache has
@@ -615,10 +625,30 @@ eng::Node* InGame::BallShine(int i) const {
     return Child(ballZone, i == 0 ? "ballzoneShine1" : "ballzoneShine2");
 }
 
+eng::Node* InGame::NumberHolder(int card, int number) const {
+    Node* node = card >= 0 && card < kMaxPlates ? plateNodes[card] : nullptr;
+    if (!node || number < 1 || number > kBallCount) return Child(node, CellName("BlockNum", card, number));
+    if (!numberHoldersFound[card]) {
+        // The first child of each name, as the look-up by name finds it.
+        numberHoldersFound[card] = true;
+        const std::string head = CellHead("BlockNum", card);
+        for (Node* child : node->getChildren()) {
+            const int x = CellOfName(child->getName(), head);
+            if (x >= 1 && x <= kBallCount && !numberHolders[card][x]) numberHolders[card][x] = child;
+        }
+    }
+    Node* holder = numberHolders[card][number].get();
+    if (holder && holder->getParent() == node) return holder;
+    return Child(node, CellName("BlockNum", card, number));
+}
+
 eng::MenuItem* InGame::CellButton(int card, int cell) const {
     if (card < 0 || card >= plateCount || cell < 0 || cell >= kPlateCells) return nullptr;
-    Node* holder = Child(plateNodes[card], CellName("BlockNum", card, plateNumbers[card][cell].number));
-    return holder ? holder->getChildByTag<eng::MenuItem>(cell) : nullptr;
+    Node* holder = NumberHolder(card, plateNumbers[card][cell].number);
+    Node* button = holder ? holder->getChildByTag(cell) : nullptr;
+    // Every cell button is a picture button: its type settles the cast without a search.
+    if (button && typeid(*button) == typeid(eng::MenuItemImage)) return static_cast<eng::MenuItemImage*>(button);
+    return dynamic_cast<eng::MenuItem*>(button);
 }
 
 // --- buttons -----------------------------------------------------------------
@@ -1277,7 +1307,7 @@ void InGame::HistoryNumberChange() {
 }
 
 void InGame::HintCell(int card, int number) {
-    Node* holder = Child(plateNodes[card], CellName("BlockNum", card, number));
+    Node* holder = NumberHolder(card, number);
     if (!holder || holder->getActionByTag(kHintActionTag)) return;
     // Each cycle ends with the number shown, so a hinted cell never stays
     // hidden (and untouchable) through the pause between blinks.
@@ -1297,7 +1327,7 @@ void InGame::StartDaub(int card, int cell) {
     if (!DaubRules::Start(*this, card, cell)) return;
     GameEventLog::DaubStarted(card, cell, plateNumbers[card][cell].number);
     if (Node* mini = MiniPlateButton(card)) {
-        Add(mini, Picture("ingame/card_mini_check.webp"), GameLayout::MiniMarkPosition(cell, mini->getContentSize()),
+        Add(mini, Picture(kMiniCheckPicture), GameLayout::MiniMarkPosition(cell, mini->getContentSize()),
             1, "miniBingoCheck");
     }
     eng::MenuItem* button = CellButton(card, cell);
@@ -1317,9 +1347,15 @@ namespace {
 bool ReadCellButton(const Node* button, int plateCount, int& card, int& cell) {
     if (!button) return false;
     const std::string& name = button->getName();
-    char* end = nullptr;
-    long c = std::strtol(name.c_str(), &end, 10);
-    if (name.empty() || *end != '\0' || c < 0 || c >= plateCount) return false;
+    long c = 0;
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+        c = name[0] - '0';   // every card's name, read as strtol would
+    } else {
+        char* end = nullptr;
+        c = std::strtol(name.c_str(), &end, 10);
+        if (name.empty() || *end != '\0') return false;
+    }
+    if (c < 0 || c >= plateCount) return false;
     int k = button->getTag();
     if (k < 0 || k >= kPlateCells) return false;
     card = static_cast<int>(c);
@@ -1340,7 +1376,7 @@ void InGame::NumberMachingCallBack(eng::Node* button) {
 void InGame::DaubHalfway(int card, int cell, eng::Node* button) {
     if (card == currentPlate) hSound::getInstance()->Sound_Effect(kDaubSound);
     SetVisible(button, false);
-    Sprite* mark = Picture("ingame/power_item_use00.webp");
+    Sprite* mark = Picture(kDaubMarkPicture);
     if (mark) {
         mark->setRotationY(90);
         Add(plateNodes[card], mark, GameLayout::CellCentre(cell), 1, CellName("Bingomaching", card, cell));
@@ -1353,11 +1389,11 @@ void InGame::DaubHalfway(int card, int cell, eng::Node* button) {
         else button->runAction(eng::Sequence::create({eng::DelayTime::create(0.1), finish}));
     }
     if (mark && mark->getParent()) {
-        if (eng::DigitLabel* gain = Digits("15", "ingame/get_num.webp", 28, 39)) {
+        if (eng::DigitLabel* gain = Digits(kDaubGain, kGainGlyphs, 28, 39)) {
             const Size m = mark->getContentSize();
             gain->setRotationY(180);
             Add(mark, gain, Vec2(0.5f * m.width, 0.7f * m.height));
-            if (Sprite* plus = Picture("ingame/get_plus.webp")) {
+            if (Sprite* plus = Picture(kGainPlusPicture)) {
                 plus->setAnchorPoint(Vec2::ANCHOR_MIDDLE_RIGHT);
                 Add(gain, plus, Vec2(0, gain->getContentSize().height / 2));
                 plus->runAction(eng::Sequence::create({eng::DelayTime::create(0.2), eng::FadeOut::create(0.5)}));
@@ -1463,8 +1499,9 @@ void InGame::BingoSuccessCheck(int card) {
     if (!IsPlateOpen(card)) return;
     // Every complete pattern counts: an automatic card takes one bingo off the
     // pool for each, a manual card is (again) ready for its claim.
-    for (int pattern : BingoLines::CompletePatterns(plateNumbers[card])) {
-        (void)pattern;
+    const unsigned complete = BingoLines::CompleteMask(plateNumbers[card]);
+    for (int pattern = 0; pattern < BingoLines::kPatternCount; ++pattern) {
+        if (!(complete & (1u << pattern))) continue;
         if (isAutoPlate[card]) {
             TakePoolBingo(card);
         } else {
@@ -1543,20 +1580,23 @@ void InGame::BingoSuccessImageSet(int card) {
     Node* byNumber[kBallCount + 1] = {};
     Node* marks[kPlateCells] = {};
     Node* items[kPlateCells] = {};
+    const std::string numberHead = CellHead("BlockNum", card);
+    const std::string markHead = CellHead("Bingomaching", card);
+    const std::string itemHead = CellHead("BlockItem", card);
     for (Node* child : node->getChildren()) {
         const std::string& name = child->getName();
-        int c = 0, x = 0;
+        int x = -1;
         Node** slot = nullptr;
         // Most children are cell nodes; the sixth letter tells the three apart.
         if (name.size() < 8 || name[0] != 'B') continue;
-        if (name[5] == 'N' && ReadCellName(name, "BlockNum", c, x)) {
-            if (x <= kBallCount) slot = &byNumber[x];
-        } else if (name[5] == 'm' && ReadCellName(name, "Bingomaching", c, x)) {
-            if (x < kPlateCells) slot = &marks[x];
-        } else if (name[5] == 'I' && ReadCellName(name, "BlockItem", c, x)) {
-            if (x < kPlateCells) slot = &items[x];
+        if (name[5] == 'N') {
+            if ((x = CellOfName(name, numberHead)) >= 0 && x <= kBallCount) slot = &byNumber[x];
+        } else if (name[5] == 'm') {
+            if ((x = CellOfName(name, markHead)) >= 0 && x < kPlateCells) slot = &marks[x];
+        } else if (name[5] == 'I') {
+            if ((x = CellOfName(name, itemHead)) >= 0 && x < kPlateCells) slot = &items[x];
         }
-        if (slot && c == card && !*slot) *slot = child;
+        if (slot && !*slot) *slot = child;
     }
     for (int k = 0; k < kPlateCells; ++k) {
         const int number = plateNumbers[card][k].number;

@@ -204,6 +204,12 @@ private:
     eng::RefPtr<eng::Node> miniPlateButtons[kMaxPlates];
     eng::RefPtr<eng::Node> ballShines[2];
     eng::Node* BallShine(int i) const;   // "ballzoneShine1" (0), "ballzoneShine2" (1)
+    // The holders of each card's numbers by number ("BlockNum%d,%d"), found
+    // in one walk over the card at its first daub or hint instead of a walk
+    // by name at every one; used while still on their card (see NumberHolder).
+    mutable eng::RefPtr<eng::Node> numberHolders[kMaxPlates][kBallCount + 1];
+    mutable bool numberHoldersFound[kMaxPlates] = {};
+    eng::Node* NumberHolder(int card, int number) const;
 
     void TakePoolBingo(int card);
     void ShowBingosLeft();
