@@ -1,5 +1,8 @@
 #include "game/GameLayout.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace {
 constexpr float W = GameLayout::kDesignWidth;
 constexpr float H = GameLayout::kDesignHeight;
@@ -44,7 +47,14 @@ int GameLayout::AutoPrice(int bought) {
 }
 
 std::string GameLayout::BallVoice(int number) {
-    return "sound/ogg/bingo_" + std::to_string(number + 10) + ".ogg";
+    // Made in one piece: it is asked at every ball call.
+    static constexpr std::string_view kHead = "sound/ogg/bingo_", kTail = ".ogg";
+    char digits[12];  // an int's digits and sign
+    char* end = std::to_chars(digits, digits + sizeof digits, number + 10).ptr;
+    std::string voice;
+    voice.reserve(kHead.size() + static_cast<std::size_t>(end - digits) + kTail.size());
+    voice.append(kHead).append(digits, end).append(kTail);
+    return voice;
 }
 
 std::string GameLayout::BallPicture(int letter) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -79,6 +80,11 @@ const std::string kDaubGain = "15";
 
 // The tray's ball pictures (and their numbers) are named by this and the ball.
 const char* const kBallPrefix = "appearNumber";
+const std::string kHistoryLitGlyphs = "ingame/num_history1.webp";
+
+bool StartsWith(const std::string& text, std::string_view head) {
+    return text.size() >= head.size() && std::memcmp(text.data(), head.data(), head.size()) == 0;
+}
 
 constexpr int kBingoPulseTag = 30;
 constexpr int kMiniPulseTag = 40;
@@ -332,9 +338,12 @@ void InGame::onKeyReleased(eng::KeyCode key) {
 void InGame::update(float /*dt*/) {
     // Frames run only while the engine does: the ended game was continued.
     endedAndPaused = false;
-    hNetworkMessage* bridge = hNetworkMessage::GetData();
-    if (!bridge->GetIsPause()) return;
-    bridge->SetIsPause(false);
+    if (hNetworkMessage::GetData()->GetIsPause()) PauseRequested();
+}
+
+// Out of the frame's path, which then saves no registers for it.
+[[gnu::noinline]] void InGame::PauseRequested() {
+    hNetworkMessage::GetData()->SetIsPause(false);
     if (getChildByName("PausePopup") || getChildByName("GiveUpPopup")) return;
     OpenPausePopup();
 }
@@ -1179,7 +1188,7 @@ void InGame::ShowTray() {
     // made a moment before, and its ball call with it.
     std::vector<Node*> oldBalls;
     for (Node* child : ballZone->getChildren())
-        if (child->getName().compare(0, std::strlen(kBallPrefix), kBallPrefix) == 0 && !isKept(child))
+        if (StartsWith(child->getName(), kBallPrefix) && !isKept(child))
             oldBalls.push_back(child);
     for (Node* old : oldBalls) ballZone->removeChild(old, true);
     for (int i = 0; i < kRecentBallSlots; ++i) {
@@ -1287,12 +1296,14 @@ void InGame::HistoryNumberChange() {
     }
 
     const std::string boardName = Numbered("history", n);
-    if (Node* old = Child(historyBoard, boardName)) {
-        if (eng::DigitLabel* lit = Digits(std::to_string(n), "ingame/num_history1.webp", 11, 15)) {
+    if (Node* old = HistoryLabel(n, boardName)) {
+        if (eng::DigitLabel* lit = Digits(std::to_string(n), kHistoryLitGlyphs, 11, 15)) {
             lit->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
             const Vec2 at = old->getPosition();
+            historyLabels[n].reset();   // the removal below still ends the old number
             historyBoard->removeChild(old, true);
             Add(historyBoard, lit, at, 0, boardName);
+            if (lit->getParent() == historyBoard) historyLabels[n] = lit;
         }
     }
 
@@ -1304,6 +1315,22 @@ void InGame::HistoryNumberChange() {
             StartDaub(t.card, t.cell);
         }
     }
+}
+
+eng::Node* InGame::HistoryLabel(int number, const std::string& name) {
+    if (!historyBoard || number < 1 || number > kBallCount) return Child(historyBoard, name);
+    if (!historyLabelsFound) {
+        // The first child of each name, as the look-up by name finds it.
+        historyLabelsFound = true;
+        static const std::string head = "history";
+        for (Node* child : historyBoard->getChildren()) {
+            const int x = CellOfName(child->getName(), head);
+            if (x >= 1 && x <= kBallCount && !historyLabels[x]) historyLabels[x] = child;
+        }
+    }
+    Node* label = historyLabels[number].get();
+    if (label && label->getParent() == historyBoard) return label;
+    return Child(historyBoard, name);
 }
 
 void InGame::HintCell(int card, int number) {

@@ -210,6 +210,13 @@ private:
     mutable eng::RefPtr<eng::Node> numberHolders[kMaxPlates][kBallCount + 1];
     mutable bool numberHoldersFound[kMaxPlates] = {};
     eng::Node* NumberHolder(int card, int number) const;
+    // The top bar's numbers by ball ("history%d"), found in one walk at the
+    // first ball call and kept as each call lights its number; used while
+    // still on the bar (see HistoryLabel).
+    eng::RefPtr<eng::Node> historyLabels[kBallCount + 1];
+    bool historyLabelsFound = false;
+    eng::Node* HistoryLabel(int number, const std::string& name);
+    void PauseRequested();   // update's rare path: the Java part paused the game
 
     void TakePoolBingo(int card);
     void ShowBingosLeft();
