@@ -1,6 +1,7 @@
 #include "core/hDataManager.h"
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -92,10 +93,10 @@ int leadingInt(const char* p, const char* end) {
 
 int leadingInt(const std::string& s) { return leadingInt(s.data(), s.data() + s.size()); }
 
+// What "%d" prints, without the formatted print (a save writes one to twenty).
 std::string decimal(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", v);
-    return buf;
+    char buf[12];  // an int's digits and sign
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
 // The terms flag of the file: true unless empty, "0" or "false".
