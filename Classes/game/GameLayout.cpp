@@ -57,13 +57,13 @@ std::string GameLayout::BallVoice(int number) {
     return voice;
 }
 
-std::string GameLayout::BallPicture(int letter) {
-    switch (letter) {
-    case 1: return "ingame/ball_b.webp";
-    case 2: return "ingame/ball_i.webp";
-    case 3: return "ingame/ball_n.webp";
-    case 4: return "ingame/ball_g.webp";
-    case 5: return "ingame/ball_0.webp";
-    default: return "";
-    }
+const std::string& GameLayout::BallPicture(int letter) {
+    // Made once: a picture is asked for every ball.
+    static const std::string kPictures[] = {"",
+                                            "ingame/ball_b.webp",
+                                            "ingame/ball_i.webp",
+                                            "ingame/ball_n.webp",
+                                            "ingame/ball_g.webp",
+                                            "ingame/ball_0.webp"};
+    return letter >= 1 && letter <= 5 ? kPictures[letter] : kPictures[0];
 }

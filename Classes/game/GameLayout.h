@@ -30,5 +30,5 @@ public:
     // "sound/ogg/bingo_" + (n + 10) + ".ogg": the voice calling ball n.
     static std::string BallVoice(int number);
     // The tray picture of a ball letter (1 to 5); "" for any other value.
-    static std::string BallPicture(int letter);
+    static const std::string& BallPicture(int letter);
 };

@@ -78,6 +78,16 @@ const std::string kGainGlyphs = "ingame/get_num.webp";
 const std::string kGainPlusPicture = "ingame/get_plus.webp";
 const std::string kDaubGain = "15";
 
+// The won card's pictures, shown for every win.
+const std::string kWinBackground = "effect/bingo_bg.webp";
+const std::string kWinShine = "effect/bingo_shine.webp";
+const std::string kWinStar = "effect/bingo_star.webp";
+const std::string kWinWord = "effect/bingo.webp";
+const std::string kWinParticle = "effect/bingo_particle00.webp";
+const std::string kMiniWon = "effect/bingo_sub00.webp";
+const std::string kMiniGlow = "effect/bingo_sub01.webp";
+const std::string kBallGlyphs = "ingame/ball_num.webp";
+
 // The tray's ball pictures (and their numbers) are named by this and the ball.
 const char* const kBallPrefix = "appearNumber";
 const std::string kHistoryLitGlyphs = "ingame/num_history1.webp";
@@ -1259,7 +1269,7 @@ void InGame::ShowTray() {
             label->setScale(1.0f);
             label->setPosition(p.width / 2, p.height / 3);
         } else {
-            eng::DigitLabel* digits = Digits(std::to_string(ball.number), "ingame/ball_num.webp", 17, 26);
+            eng::DigitLabel* digits = Digits(std::to_string(ball.number), kBallGlyphs, 17, 26);
             if (!digits) continue;
             digits->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
             if (name.empty()) name = Numbered(kBallPrefix, ball.number);
@@ -1639,23 +1649,23 @@ void InGame::BingoSuccessImageSet(int card) {
     }
 
     const Size n = node->getContentSize();
-    Sprite* bg = Holder("effect/bingo_bg.webp", Size(457, 457));
+    Sprite* bg = Holder(kWinBackground, Size(457, 457));
     Add(node, bg, Vec2(0.505f * n.width, 0.388f * n.height), 3, "bingoSuccessBg");
     const Size b = bg->getContentSize();
     const Vec2 mid(b.width / 2, b.height / 2);
-    if (Sprite* shine = Add(bg, Picture("effect/bingo_shine.webp"), mid, 0, "bingoShine")) {
+    if (Sprite* shine = Add(bg, Picture(kWinShine), mid, 0, "bingoShine")) {
         shine->setOpacity(100);
         shine->runAction(eng::RepeatForever::create(eng::RotateBy::create(8.0, 360)));
     }
-    if (Sprite* shine = Add(bg, Picture("effect/bingo_shine.webp"), mid, 0, "bingoShine2")) {
+    if (Sprite* shine = Add(bg, Picture(kWinShine), mid, 0, "bingoShine2")) {
         shine->setScale(0.8f);
         shine->runAction(eng::RepeatForever::create(eng::RotateBy::create(8.0, 360)));
     }
-    if (Sprite* star = Add(bg, Picture("effect/bingo_star.webp"), mid, 0, "bingoStar"))
+    if (Sprite* star = Add(bg, Picture(kWinStar), mid, 0, "bingoStar"))
         star->runAction(Forever(eng::ScaleTo::create(0.3, 1.05f), eng::ScaleTo::create(0.3, 1.0f)));
-    if (Sprite* word = Add(bg, Picture("effect/bingo.webp"), mid))
+    if (Sprite* word = Add(bg, Picture(kWinWord), mid))
         word->runAction(Forever(eng::ScaleTo::create(0.3, 0.95f), eng::ScaleTo::create(0.3, 1.0f)));
-    if (Sprite* particle = Add(bg, Picture("effect/bingo_particle00.webp"), mid)) {
+    if (Sprite* particle = Add(bg, Picture(kWinParticle), mid)) {
         if (eng::Animate* animate = eng::Animate::create(ParticleAnimation()))
             particle->runAction(eng::RepeatForever::create(animate));
     }
@@ -1664,9 +1674,9 @@ void InGame::BingoSuccessImageSet(int card) {
         while (Node* mark = mini->getChildByName("miniBingoCheck")) mini->removeChild(mark, true);
         const Size m = mini->getContentSize();
         const Vec2 centre(m.width / 2, m.height / 2);
-        if (Sprite* won = Add(mini, Picture("effect/bingo_sub00.webp"), centre, 3, "miniBingoSuccess"))
+        if (Sprite* won = Add(mini, Picture(kMiniWon), centre, 3, "miniBingoSuccess"))
             won->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        if (Sprite* glow = Picture("effect/bingo_sub01.webp")) {
+        if (Sprite* glow = Picture(kMiniGlow)) {
             glow->setPosition(centre);
             mini->addChild(glow, 3, card + 1);
         }
