@@ -50,7 +50,9 @@ bool writeAll(FileSystemCalls& calls, int fd, const void* data, std::size_t size
 Files::Files() {
     std::error_code ec;
     auto cwd = std::filesystem::current_path(ec);
-    writable_ = withSeparator(ec ? std::string(".") : cwd.string());
+    Places places;
+    places.writable = withSeparator(ec ? std::string(".") : cwd.string());
+    replacePlaces(std::move(places));
 }
 
 Files& Files::instance() {
@@ -58,9 +60,16 @@ Files& Files::instance() {
     return files;
 }
 
+std::shared_ptr<const Files::Places> Files::places() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return places_;
+}
+
+void Files::replacePlaces(Places places) { places_ = std::make_shared<const Places>(std::move(places)); }
+
 std::string Files::writablePath() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return writable_;
+    return places_->writable;
 }
 
 void Files::setWritablePath(const std::string& dir) {
@@ -69,48 +78,56 @@ void Files::setWritablePath(const std::string& dir) {
     std::filesystem::create_directories(path, ec);
     if (ec) log("Files: cannot create writable directory %s: %s", path.c_str(), ec.message().c_str());
     std::lock_guard<std::mutex> lock(mutex_);
-    writable_ = path;
+    Places next = *places_;
+    next.writable = std::move(path);
+    replacePlaces(std::move(next));
     ++writableGeneration_;
     ++pathsGeneration_;
 }
 
 void Files::setSearchPaths(const std::vector<std::string>& dirs) {
+    Places next;
+    for (const auto& d : dirs) next.search.push_back(withSeparator(d));
     std::lock_guard<std::mutex> lock(mutex_);
-    search_.clear();
-    for (const auto& d : dirs) search_.push_back(withSeparator(d));
+    next.writable = places_->writable;
+    replacePlaces(std::move(next));
     ++pathsGeneration_;
 }
 
 void Files::addSearchPath(const std::string& dir, bool front) {
-    std::lock_guard<std::mutex> lock(mutex_);
     std::string d = withSeparator(dir);
-    for (const auto& s : search_) if (s == d) return;
-    if (front) search_.insert(search_.begin(), d); else search_.push_back(d);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& s : places_->search) if (s == d) return;
+    Places next = *places_;
+    if (front) next.search.insert(next.search.begin(), std::move(d)); else next.search.push_back(std::move(d));
+    replacePlaces(std::move(next));
     ++pathsGeneration_;
 }
 
 std::vector<std::string> Files::searchPaths() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return search_;
+    return places_->search;
+}
+
+template <class Try>
+std::string Files::firstCandidate(const std::string& name, Try&& tryPath) const {
+    if (name.empty()) return std::string();
+    if (isAbsolute(name)) return tryPath(name) ? name : std::string();
+    const std::shared_ptr<const Places> places = this->places();
+    std::string path;
+    const auto at = [&](const std::string& dir) {
+        path.reserve(dir.size() + name.size());
+        path.assign(dir).append(name);
+        return tryPath(path);
+    };
+    for (const auto& d : places->search)
+        if (at(d)) return path;
+    if (at(places->writable)) return path;
+    return std::string();
 }
 
 std::string Files::fullPath(const std::string& name) const {
-    if (name.empty()) return std::string();
-    if (isAbsolute(name)) return isRegularFile(name) ? name : std::string();
-    std::vector<std::string> dirs;
-    std::string writable;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        dirs = search_;
-        writable = writable_;
-    }
-    for (const auto& d : dirs) {
-        std::string p = d + name;
-        if (isRegularFile(p)) return p;
-    }
-    std::string p = writable + name;
-    if (isRegularFile(p)) return p;
-    return std::string();
+    return firstCandidate(name, [](const std::string& path) { return isRegularFile(path); });
 }
 
 std::optional<std::string> Files::readText(const std::string& name) const {

@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -71,6 +72,7 @@ public:
     std::optional<std::string> readText(const std::string& name) const;
     std::optional<std::vector<std::uint8_t>> readBytes(const std::string& name) const;
 
+
     // Atomic replace of `path` (an exact path, not searched). Returns success.
     // A failure is logged, or, with `failure`, described there instead (for a
     // thread that must not log).
@@ -90,12 +92,25 @@ public:
     static bool removeFile(const std::string& path);  // true when the file is gone afterwards
 
 private:
+    // The places a relative name is looked for. Never changed once shared: a
+    // change of paths makes a new one, so a look-up holds its own reference
+    // instead of copying the paths under the lock.
+    struct Places {
+        std::vector<std::string> search;
+        std::string writable;
+    };
     Files();
+    std::shared_ptr<const Places> places() const;
+    void replacePlaces(Places places);   // under mutex_
+    // Tries each place of `name` in order until `tryPath(path)` answers
+    // true; returns that path, or the empty string.
+    template <class Try>
+    std::string firstCandidate(const std::string& name, Try&& tryPath) const;
+
     mutable std::mutex mutex_;
-    std::string writable_;
+    std::shared_ptr<const Places> places_;
     std::atomic<std::uint64_t> writableGeneration_{0};
     std::atomic<std::uint64_t> pathsGeneration_{0};
-    std::vector<std::string> search_;
 };
 
 }  // namespace eng
