@@ -27,6 +27,39 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool isRegularFile(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Opens a candidate of a read: its descriptor, or -1. On -1, `isFile` says
+// whether it is still the file found (one that is there but cannot be
+// opened), as stat would tell. Only a missing name, or a path through
+// something that is not a directory, is known to be no file without asking.
+int openCandidate(const std::string& path, bool& isFile) {
+    // Non-blocking, so that a pipe by that name cannot stall the open (it is
+    // then passed over as not a file); a file reads as without it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0) return fd;
+    isFile = errno != ENOENT && errno != ENOTDIR && isRegularFile(path);
+    return -1;
+}
+
+// Up to `size` bytes from `fd` (fewer at its end); `error` is the errno of a
+// failed read, else 0.
+std::size_t readSome(int fd, std::uint8_t* out, std::size_t size, int& error) {
+    std::size_t got = 0;
+    error = 0;
+    while (got < size) {
+        ssize_t n = ::read(fd, out + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 FileSystemCalls g_realCalls;
 std::atomic<FileSystemCalls*> g_calls{&g_realCalls};
 std::atomic<std::uint64_t> g_syncs{0};
@@ -128,6 +161,25 @@ std::string Files::firstCandidate(const std::string& name, Try&& tryPath) const 
 
 std::string Files::fullPath(const std::string& name) const {
     return firstCandidate(name, [](const std::string& path) { return isRegularFile(path); });
+}
+
+std::string Files::readHead(const std::string& name, std::uint8_t* head, std::size_t size, std::size_t& got,
+                            bool (*wanted)(const std::uint8_t*, std::size_t)) const {
+    got = 0;
+    return firstCandidate(name, [&](const std::string& path) {
+        bool isFile = false;
+        const int fd = openCandidate(path, isFile);
+        if (fd < 0) return isFile;
+        int error = 0;
+        got = readSome(fd, head, size, error);
+        // A directory fails its read (EISDIR) and is no file; whatever else
+        // is not what the caller wants is asked what it is.
+        bool take = got > 0 && wanted && wanted(head, got);
+        if (!take && error != EISDIR) take = isRegularFile(fd);
+        ::close(fd);
+        if (!take) got = 0;
+        return take;
+    });
 }
 
 std::optional<std::string> Files::readText(const std::string& name) const {

@@ -9,6 +9,11 @@
 //   asset search paths, in order; an absolute path is used as it is.
 // - Reads return std::nullopt when the file is missing or cannot be read; a
 //   file that exists but is empty reads as an empty value.
+// - readHead resolves its name as fullPath does (the first candidate that is
+//   a file, symbolic links followed; a directory, a missing name, a dangling
+//   link are passed over; a file that cannot be opened is still the one
+//   found, and its read fails) but opens each candidate straight away
+//   instead of asking the file system first.
 // - writeAtomic never leaves a half-written file under the final name: it
 //   writes "<path>.tmp", flushes it to disk (fsync), renames it over <path>
 //   and syncs the directory. Every step must succeed, the directory's fsync
@@ -72,6 +77,15 @@ public:
     std::optional<std::string> readText(const std::string& name) const;
     std::optional<std::vector<std::uint8_t>> readBytes(const std::string& name) const;
 
+    // The first bytes of the file `name` resolves to: up to `size` of them
+    // into `head`, their number in `got` (0 when the file cannot be read).
+    // Returns the file's full path, as fullPath would, or the empty string.
+    // A candidate whose first bytes `wanted` accepts is taken without asking
+    // its type (a found picture costs open, read, close): in an asset folder
+    // only a file holds such bytes. Any other candidate is taken only when
+    // it is a file, as fullPath decides.
+    std::string readHead(const std::string& name, std::uint8_t* head, std::size_t size, std::size_t& got,
+                         bool (*wanted)(const std::uint8_t* head, std::size_t got)) const;
 
     // Atomic replace of `path` (an exact path, not searched). Returns success.
     // A failure is logged, or, with `failure`, described there instead (for a

@@ -3,10 +3,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace eng {
 namespace {
@@ -23,22 +20,7 @@ constexpr std::size_t kHeaderBytes = 64;
 // more, and decoding it would take far more memory than any phone gives.
 constexpr std::uint32_t kMaxSide = 4096;
 
-// The first bytes of `path` (fewer when the file is shorter; 0 when it cannot
-// be opened). A plain open and read: a stdio stream would also ask the file's
-// size and allocate, and read a whole block, for 64 bytes of header.
-std::size_t readHead(const std::string& path, std::uint8_t* head, std::size_t size) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = ::read(fd, head + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    return got;
-}
+bool isPicture(const std::uint8_t* head, std::size_t got) { return probeImage(head, got).valid(); }
 }  // namespace
 
 ImageInfo probeImage(const std::uint8_t* d, std::size_t n) {
@@ -100,7 +82,11 @@ Texture* TextureCache::known(const std::string& name) const {
 Texture* TextureCache::load(const std::string& name) {
     if (name.empty()) return nullptr;
     if (Texture* t = known(name)) return t;
-    std::string full = Files::instance().fullPath(name);
+    // The header comes with the look-up: a picture found costs its open, read
+    // and close, and no separate question whether it is there.
+    std::uint8_t head[kHeaderBytes];
+    std::size_t got = 0;
+    std::string full = Files::instance().readHead(name, head, sizeof head, got, isPicture);
     if (full.empty()) {
         log("texture: cannot load %s", name.c_str());
         return nullptr;
@@ -112,8 +98,6 @@ Texture* TextureCache::load(const std::string& name) {
         return it->second.get();
     }
 
-    std::uint8_t head[kHeaderBytes];
-    const std::size_t got = readHead(it->first, head, sizeof head);
     ImageInfo info = probeImage(head, got);
     if (!info.valid()) {
         byPath_.erase(it);
