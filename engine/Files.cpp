@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,21 +180,46 @@ std::string Files::readHead(const std::string& name, std::uint8_t* head, std::si
     });
 }
 
-std::optional<std::string> Files::readText(const std::string& name) const {
-    std::string path = fullPath(name);
-    if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+template <class Bytes>
+std::optional<Bytes> Files::readWhole(const std::string& name) const {
+    std::optional<Bytes> bytes;
+    firstCandidate(name, [&](const std::string& path) {
+        bool isFile = false;
+        const int fd = openCandidate(path, isFile);
+        if (fd < 0) return isFile;   // found, but it cannot be read
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        // Room for the whole file and a byte more, so that the read which
+        // meets its end needs no larger buffer; a file that grows meanwhile
+        // is read to its new end.
+        Bytes data(static_cast<std::size_t>(st.st_size) + 1, 0);
+        std::size_t got = 0;
+        bool ok = true;
+        for (;;) {
+            if (got == data.size()) data.resize(data.size() * 2);
+            ssize_t n = ::read(fd, &data[0] + got, data.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (ok) {
+            data.resize(got);
+            bytes = std::move(data);
+        }
+        return true;
+    });
+    return bytes;
 }
 
+std::optional<std::string> Files::readText(const std::string& name) const { return readWhole<std::string>(name); }
+
 std::optional<std::vector<std::uint8_t>> Files::readBytes(const std::string& name) const {
-    auto text = readText(name);
-    if (!text) return std::nullopt;
-    return std::vector<std::uint8_t>(text->begin(), text->end());
+    return readWhole<std::vector<std::uint8_t>>(name);
 }
 
 int FileSystemCalls::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }

@@ -9,11 +9,12 @@
 //   asset search paths, in order; an absolute path is used as it is.
 // - Reads return std::nullopt when the file is missing or cannot be read; a
 //   file that exists but is empty reads as an empty value.
-// - readHead resolves its name as fullPath does (the first candidate that is
-//   a file, symbolic links followed; a directory, a missing name, a dangling
+// - A read resolves its name as fullPath does (the first candidate that is a
+//   file, symbolic links followed; a directory, a missing name, a dangling
 //   link are passed over; a file that cannot be opened is still the one
 //   found, and its read fails) but opens each candidate straight away
-//   instead of asking the file system first.
+//   instead of asking the file system first: a whole file found costs its
+//   open, fstat, reads and close.
 // - writeAtomic never leaves a half-written file under the final name: it
 //   writes "<path>.tmp", flushes it to disk (fsync), renames it over <path>
 //   and syncs the directory. Every step must succeed, the directory's fsync
@@ -82,8 +83,8 @@ public:
     // Returns the file's full path, as fullPath would, or the empty string.
     // A candidate whose first bytes `wanted` accepts is taken without asking
     // its type (a found picture costs open, read, close): in an asset folder
-    // only a file holds such bytes. Any other candidate is taken only when
-    // it is a file, as fullPath decides.
+    // only a file holds such bytes. Any other candidate (every one when
+    // `wanted` is null) is taken only when it is a file, as fullPath decides.
     std::string readHead(const std::string& name, std::uint8_t* head, std::size_t size, std::size_t& got,
                          bool (*wanted)(const std::uint8_t* head, std::size_t got)) const;
 
@@ -120,6 +121,8 @@ private:
     // true; returns that path, or the empty string.
     template <class Try>
     std::string firstCandidate(const std::string& name, Try&& tryPath) const;
+    template <class Bytes>
+    std::optional<Bytes> readWhole(const std::string& name) const;
 
     mutable std::mutex mutex_;
     std::shared_ptr<const Places> places_;

@@ -261,10 +261,7 @@ void readNameAndFirstDay(const eng::PlistDict& dict, hDatahandler* data) {
 // The bytes of an asset table, or nothing when it is missing (logged under
 // the table's name).
 bool readAsset(const char* name, const char* table, std::vector<std::uint8_t>& out) {
-    eng::Files& files = eng::Files::instance();
-    std::string path = files.fullPath(name);
-    std::optional<std::vector<std::uint8_t>> bytes;
-    if (!path.empty()) bytes = files.readBytes(path);
+    std::optional<std::vector<std::uint8_t>> bytes = eng::Files::instance().readBytes(name);
     if (!bytes) {
         eng::log("%s is not exist", table);
         return false;
