@@ -267,15 +267,14 @@ void Scheduler::eraseRemovedTimers() {
 void Scheduler::runUpdates(float dt, const bool& halt) {
     inUpdates_ = true;
     const unsigned long clears = clears_;
-    const std::size_t n = updates_.size();
-    for (std::size_t i = 0; i < n && !halt; ++i) {
-        Update& u = updates_[i];
-        if (u.removed || paused(u.target)) continue;
-        // Called where it stands: during the step the list neither grows (new
-        // updates wait in pendingUpdates_) nor loses an entry (a stopped one,
-        // even by clear(), is only marked until the sweep below), so the
-        // callback outlives its own call and no frame moves or copies it.
-        u.fn(dt);
+    // Called where it stands: during the step the list neither grows (new
+    // updates wait in pendingUpdates_) nor loses an entry (a stopped one,
+    // even by clear(), is only marked until the sweep below), so the entries
+    // stay where they are, and the callback outlives its own call: no frame
+    // moves or copies it.
+    for (Update *u = updates_.data(), *end = u + updates_.size(); u != end && !halt; ++u) {
+        if (u->removed || paused(u->target)) continue;
+        u->fn(dt);
         if (clears_ != clears) break;  // a callback cleared the scheduler: the old step is over
     }
     inUpdates_ = false;
