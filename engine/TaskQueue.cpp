@@ -43,7 +43,10 @@ void TaskQueue::runAll() {
     }
     // A post that this load misses is still under way on its thread and
     // is run by the next frame, as one that came just after the swap.
-    if (!posted_.load(std::memory_order_acquire)) return;
+    if (posted_.load(std::memory_order_acquire)) runPosted();
+}
+
+void TaskQueue::runPosted() {
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -57,6 +57,10 @@ private:
         std::atomic<Hook*> next{nullptr};
     };
 
+    // The tasks posted so far, taken and run. Out of line: most frames have
+    // none, and their run is then the hooks' walk and one load.
+    [[gnu::noinline]] void runPosted();
+
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
     // True from a post until the run that takes the tasks (both under the
