@@ -112,9 +112,17 @@ void Node::sortChild(Node* child) {
         if (a->z_ != b->z_) return a->z_ < b->z_;
         return a->arrival_ < b->arrival_;
     };
+    // A node that gets one child mostly gets a few (a button's picture and
+    // its number, a menu's items): room for four at once, not a reallocation
+    // for the second, the third and the fifth.
+    if (children_.empty()) {
+        children_.reserve(4);
+        children_.push_back(child);
+        return;
+    }
     // The newest arrival usually goes last (a screen adds its children at
     // one z, or in rising z): no search then.
-    if (children_.empty() || !before(child, children_.back())) {
+    if (!before(child, children_.back())) {
         children_.push_back(child);
         return;
     }
