@@ -4,20 +4,6 @@ namespace eng {
 
 Ref::~Ref() = default;
 
-Ref* Ref::autorelease() {
-    ReleasePool::instance().add(this);
-    return this;
-}
-
-ReleasePool& ReleasePool::instance() {
-    static ReleasePool* pool = new ReleasePool();  // never destroyed: objects may outlive statics
-    return *pool;
-}
-
-void ReleasePool::add(Ref* ref) {
-    if (ref) refs_.push_back(ref);
-}
-
 void ReleasePool::drain() {
     if (refs_.empty()) return;
     // The list and a spare trade places, so that neither is allocated and

@@ -34,7 +34,8 @@ public:
         if (--count_ == 0) delete this;
     }
     // Hands one reference to the release pool (dropped when the frame ends).
-    Ref* autorelease();
+    // Inline: every create of a node or an action comes through here.
+    inline Ref* autorelease();
     unsigned referenceCount() const { return count_; }
 
 protected:
@@ -51,8 +52,13 @@ private:
 // call (objects autoreleased while draining wait for the next drain).
 class ReleasePool {
 public:
-    static ReleasePool& instance();
-    void add(Ref* ref);
+    static ReleasePool& instance() {
+        static ReleasePool* pool = new ReleasePool();  // never destroyed: objects may outlive statics
+        return *pool;
+    }
+    void add(Ref* ref) {
+        if (ref) refs_.push_back(ref);
+    }
     void drain();
     std::size_t size() const { return refs_.size(); }
 
@@ -60,6 +66,11 @@ private:
     std::vector<Ref*> refs_;
     std::vector<Ref*> spare_;   // empty; its capacity is kept between drains
 };
+
+inline Ref* Ref::autorelease() {
+    ReleasePool::instance().add(this);
+    return this;
+}
 
 // Retaining pointer. Null-safe; copying retains, destruction releases.
 template <class T>
