@@ -8,20 +8,29 @@ namespace eng {
 
 Menu* Menu::create() { return createWithArray({}); }
 
-Menu* Menu::create(std::initializer_list<MenuItem*> items) { return createWithArray(std::vector<MenuItem*>(items)); }
+// Straight from the list: most menus hold one button, and a copy of the
+// list into a vector was an allocation per menu.
+Menu* Menu::create(std::initializer_list<MenuItem*> items) {
+    auto* m = new Menu();
+    return finishCreate(m, m->initWithItems(items.begin(), items.end()));
+}
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     auto* m = new Menu();
     return finishCreate(m, m->initWithItems(items));
 }
 
-bool Menu::init() { return initWithItems({}); }
+bool Menu::init() { return initWithItems(nullptr, nullptr); }
 
 bool Menu::initWithItems(const std::vector<MenuItem*>& items) {
+    return initWithItems(items.data(), items.data() + items.size());
+}
+
+bool Menu::initWithItems(MenuItem* const* first, MenuItem* const* last) {
     setCascadeDefaults(true, true);
     setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
-    for (MenuItem* it : items)
-        if (it) addChild(it);
+    for (MenuItem* const* it = first; it != last; ++it)
+        if (*it) addChild(*it);
     TouchListener* l = TouchListener::create();
     l->setSwallowTouches(true);
     l->onTouchBegan = [this](const Touch& t) { return onTouchBegan(t); };

@@ -34,6 +34,7 @@ public:
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
     bool init() override;
     bool initWithItems(const std::vector<MenuItem*>& items);
+    bool initWithItems(MenuItem* const* first, MenuItem* const* last);
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
