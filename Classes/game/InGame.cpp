@@ -419,8 +419,9 @@ void InGame::InGameUISet() {
         tickerRankLabels[i] = rank;
     }
 
+    static const std::string kHistoryDigits = "ingame/num_history0.webp";
     for (int n = 1; n <= kBallCount; ++n) {
-        Add(historyBoard, Digits(std::to_string(n), "ingame/num_history0.webp", 11, 15),
+        Add(historyBoard, Digits(std::to_string(n), kHistoryDigits, 11, 15),
             GameLayout::HistoryPosition(n, top), 0, Numbered("history", n));
     }
 
@@ -592,6 +593,11 @@ void InGame::InGameUISet() {
 }
 
 void InGame::NumberSettingInBottom() {
+    // Named once: a name longer than a short string is an allocation each
+    // time it is passed, and these go with every cell of every card.
+    static const std::string kCellButton = "ingame/num_touch.webp";
+    static const std::string kCellDigits = "ingame/bingo_num.webp";
+    static const std::string kMatchedCell = "ingame/power_item_use00.webp";
     for (int c = 0; c < plateCount; ++c) {
         Node* card = plateNodes[c];
         if (!card) continue;
@@ -601,18 +607,18 @@ void InGame::NumberSettingInBottom() {
             const std::string item = PowerItemRules::CellPicture(p.itemKind);
             if (!item.empty()) Add(card, Picture(item), at, 0, CellName("BlockItem", c, k));
             if (p.isMaching) {
-                Add(card, Picture("ingame/power_item_use00.webp"), at, 1, CellName("Bingomaching", c, k));
+                Add(card, Picture(kMatchedCell), at, 1, CellName("Bingomaching", c, k));
                 continue;
             }
-            eng::MenuItemImage* button = eng::MenuItemImage::create(
-                "ingame/num_touch.webp", [this](eng::MenuItem* b) { BingoNumberCallback(b); });
+            eng::MenuItemImage* button =
+                eng::MenuItemImage::create(kCellButton, [this](eng::MenuItem* b) { BingoNumberCallback(b); });
             if (!button) continue;
             button->setPressedScale(1.05f);
             button->setName(std::to_string(c));
             button->setTag(k);
             button->setUserData(k);
             const Size b = button->getContentSize();
-            Add(button, Digits(std::to_string(p.number), "ingame/bingo_num.webp", 28, 43),
+            Add(button, Digits(std::to_string(p.number), kCellDigits, 28, 43),
                 Vec2(b.width / 2, b.height / 2));
             if (eng::Menu* menu = OneButtonMenu(card, button, at, 1, CellName("BlockNum", c, p.number))) {
                 menu->setTag(k);
