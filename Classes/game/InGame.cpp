@@ -112,24 +112,43 @@ std::string Format(const char* fmt, ...) {
 // "<prefix><a>,<b>", as Format("%s%d,%d") makes it: the names of a card's
 // cells, looked up 75 times for a won card, where the formatted print was
 // most of the work of the frame.
+// Written into a buffer and made a string once: the card's set-up names
+// some two thousand cells, and every append was a call of its own.
 std::string CellName(const char* prefix, int a, int b) {
-    char digits[12];  // an int's digits and sign
-    std::string name(prefix);
-    name.append(digits, std::to_chars(digits, digits + sizeof digits, a).ptr);
-    name += ',';
-    name.append(digits, std::to_chars(digits, digits + sizeof digits, b).ptr);
-    return name;
+    char buf[64];
+    const std::size_t n = std::strlen(prefix);
+    if (n > sizeof buf - 24) {  // no prefix of ours; two ints and a comma need 23
+        char digits[12];        // an int's digits and sign
+        std::string name(prefix);
+        name.append(digits, std::to_chars(digits, digits + sizeof digits, a).ptr);
+        name += ',';
+        name.append(digits, std::to_chars(digits, digits + sizeof digits, b).ptr);
+        return name;
+    }
+    std::memcpy(buf, prefix, n);
+    char* p = std::to_chars(buf + n, buf + sizeof buf, a).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, buf + sizeof buf, b).ptr;
+    return std::string(buf, p);
 }
 
 // "<prefix><n><suffix>", as Format("%s%d%s") makes it: node and picture
 // names made for every ball and every card, where vsnprintf cost more than
 // the look-up the name was for.
 std::string Numbered(const char* prefix, int n, const char* suffix = "") {
-    char digits[12];  // an int's digits and sign
-    std::string name(prefix);
-    name.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-    name += suffix;
-    return name;
+    char buf[64];
+    const std::size_t pn = std::strlen(prefix), sn = std::strlen(suffix);
+    if (pn + sn > sizeof buf - 12) {  // no name of ours; an int needs 11
+        char digits[12];              // an int's digits and sign
+        std::string name(prefix);
+        name.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+        name += suffix;
+        return name;
+    }
+    std::memcpy(buf, prefix, pn);
+    char* p = std::to_chars(buf + pn, buf + sizeof buf, n).ptr;
+    std::memcpy(p, suffix, sn);
+    return std::string(buf, p + sn);
 }
 
 // The second number of a cell node's name of one card, "<prefix><card>,<b>"
