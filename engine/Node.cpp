@@ -24,6 +24,17 @@ std::vector<Node*>& heldChildren() {
     static auto* held = new std::vector<Node*>();
     return *held;
 }
+// The emptied child lists of destroyed nodes, kept for the next nodes that
+// get a first child: a screen's nodes go and the next screen's come in the
+// same numbers, and a list taken from here costs no allocation. Only small
+// lists are kept, and a bounded number of them. Never destroyed: nodes may
+// be released after static destruction.
+constexpr std::size_t kSpareListsKept = 4096;
+constexpr std::size_t kSpareListLargest = 16;
+std::vector<std::vector<Node*>>& spareChildLists() {
+    static auto* lists = new std::vector<std::vector<Node*>>();
+    return *lists;
+}
 }  // namespace
 
 template <class F>
@@ -126,6 +137,10 @@ Node::~Node() {
         c->release();
     }
     children_.clear();
+    if (children_.capacity() != 0 && children_.capacity() <= kSpareListLargest) {
+        auto& spare = spareChildLists();
+        if (spare.size() < kSpareListsKept) spare.push_back(std::move(children_));
+    }
     Engine& e = Engine::instance();
     e.scheduler().unscheduleAllFor(this);
     if (listenerCount_ != 0) e.input().removeAllFor(this);
@@ -184,7 +199,15 @@ void Node::sortChild(Node* child) {
     // its number, a menu's items): room for four at once, not a reallocation
     // for the second, the third and the fifth.
     if (children_.empty()) {
-        children_.reserve(4);
+        if (children_.capacity() == 0) {
+            auto& spare = spareChildLists();
+            if (!spare.empty()) {
+                children_.swap(spare.back());
+                spare.pop_back();
+            } else {
+                children_.reserve(4);
+            }
+        }
         children_.push_back(child);
         return;
     }
