@@ -48,8 +48,9 @@ bool MenuItemSprite::initWith(Node* normal, Node* pressed, Node* disabled, MenuC
     if (!normal || !MenuItem::init()) return false;
     callback_ = std::move(cb);
     setNormalImage(normal);
-    setPressedImage(pressed);
-    setDisabledImage(disabled);
+    // A new item has neither: an image not given to it changes nothing.
+    if (pressed || pressed_) setPressedImage(pressed);
+    if (disabled || disabled_) setDisabledImage(disabled);
     return true;
 }
 
