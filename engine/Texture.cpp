@@ -63,6 +63,28 @@ ImageInfo probeImage(const std::uint8_t* d, std::size_t n) {
     return info;
 }
 
+// Not noexcept: the maps then keep each name's hash beside it (see the
+// standard library's hash caching), so a look-up compares hashes before names.
+std::size_t TextureCache::NameHash::operator()(const std::string& name) const {
+    const char* d = name.data();
+    const std::size_t n = name.size();
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = n * kMul;
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(d[i])) * kMul;
+    } else {
+        auto window = [d](std::size_t at) {
+            std::uint64_t w;
+            std::memcpy(&w, d + at, 8);
+            return w;
+        };
+        h = (h ^ window(0)) * kMul;
+        h = (h ^ window(n - 8)) * kMul;
+        if (n > 16) h = (h ^ window(n / 2 - 4)) * kMul;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 TextureCache& TextureCache::instance() {
     static TextureCache* cache = new TextureCache();
     return *cache;

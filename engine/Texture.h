@@ -69,11 +69,19 @@ public:
     std::size_t size() const { return byPath_.size(); }
 
 private:
+    // A file name's hash from its length and three 8-byte windows of it (the
+    // start, the middle and the end, where a numbered series differs): a
+    // screen looks its pictures up by name thousands of times, and hashing
+    // every byte cost more than the rest of the look-up. Names alike in all
+    // three windows only share a bucket.
+    struct NameHash {
+        std::size_t operator()(const std::string& name) const;
+    };
     Texture* known(const std::string& name) const;
-    std::unordered_map<std::string, RefPtr<Texture>> byPath_;  // key: resolved full path
+    std::unordered_map<std::string, RefPtr<Texture>, NameHash> byPath_;  // key: resolved full path
     // Names that loaded, as asked, onto byPath_'s textures; valid for the
     // Files paths generation they were resolved in.
-    mutable std::unordered_map<std::string, Texture*> byName_;
+    mutable std::unordered_map<std::string, Texture*, NameHash> byName_;
     mutable std::uint64_t namesGeneration_ = 0;
 };
 
