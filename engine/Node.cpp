@@ -111,7 +111,7 @@ void* Node::operator new(std::size_t size) {
     return ::operator new(size);
 }
 
-void Node::operator delete(void* p, std::size_t size) noexcept {
+void Node::operator delete(void* p, [[maybe_unused]] std::size_t size) noexcept {
     if (!p) return;
 #if ENG_NODE_BLOCKS
     const std::size_t index = blockIndex(size);
@@ -122,7 +122,7 @@ void Node::operator delete(void* p, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete(p, size);
+    ::operator delete(p);
 }
 
 std::uint64_t Node::s_shapeVersion = 1;
