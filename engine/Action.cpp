@@ -138,6 +138,7 @@ void ActionManager::step(double dt, const bool& halt) {
     halt_ = &halt;
     stepping_ = true;
     const std::size_t n = entries_.size();
+    const bool forward = dt >= 0;
     // No retain around a step: while stepping, a removed entry is only
     // marked, and its references are dropped by compact() after the step, so
     // every action and target of the list lives until then.
@@ -147,7 +148,9 @@ void ActionManager::step(double dt, const bool& halt) {
         Action* action = entries_[i].action;
         const Drive drive = entries_[i].drive;
         if (drive == Drive::Forever) {
-            static_cast<RepeatForever*>(action)->step(dt);
+            auto* forever = static_cast<RepeatForever*>(action);
+            if (forward) forever->stepForward(dt);
+            else forever->step(dt);
             continue;
         }
         // The list may grow (and move) while the action steps: index it again.

@@ -685,8 +685,20 @@ void RepeatForever::startWithTarget(Node* t) {
     inner_->startWithTarget(t);
     learnLeaf();
 }
+void RepeatForever::step(double dt) {
+    if (dt >= 0) {
+        stepForward(dt);
+        return;
+    }
+    // Time going back: no promise holds, and the body's path clamps at 0.
+    if (stopped_) return;
+    innerTime_ += dt;
+    stepBody();
+}
 void RepeatForever::stepBody() {
-    // step() has added dt, and the leaf (if any) could not take this frame.
+    // step() has added dt, and neither the promise nor the leaf (if any)
+    // could take this frame.
+    if (stopped_) return;
     if (innerTime_ + kEps < within_) {
         const double t = std::max(0.0, innerTime_);
         // The body is restarted at each of its ends, so it has not finished.
@@ -709,8 +721,10 @@ void RepeatForever::learnLeaf() {
     } else if (innerSequence_) {
         leaf = innerSequence_->runningChange(start, end);
     }
-    // A change of no length is finished by its first advance, never driven mid-way.
-    if (!leaf || !(leaf->getDuration() > kEps)) return;
+    // A change of no length is finished by its first advance, never driven
+    // mid-way; a clock short of the leaf's start (by less than kTimeEpsilon)
+    // waits for the body's path.
+    if (!leaf || !(leaf->getDuration() > kEps) || !(innerTime_ >= start)) return;
     leaf_ = leaf;
     leafStart_ = start;
     leafEnd_ = end;

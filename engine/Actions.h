@@ -470,8 +470,10 @@ class RepeatForever : public Action {
 public:
     static RepeatForever* create(FiniteTimeAction* action);   // null when action is null
     void startWithTarget(Node* t) override;
+    void step(double dt) final;
+    // step(dt) for a dt >= 0, which the frame's step checks once for all.
     // Always inline: the frame's step runs some twenty of these a frame.
-    void step(double dt) final __attribute__((always_inline));
+    void stepForward(double dt) __attribute__((always_inline));
     bool isDone() const override { return false; }
     void stop() override;
 protected:
@@ -490,8 +492,11 @@ protected:
     // The leaf: the timed change the body is driving mid-way (the body
     // itself, or its sequence's running child), with its start and end on
     // innerTime_'s clock and its duration (over kTimeEpsilon); leafEnd_ is
-    // -infinity when there is none. Learnt after every advance of the body
-    // that does not go through it.
+    // -infinity when there is none (and once stopped). Learnt after every
+    // advance of the body that does not go through it, and only once
+    // innerTime_ has reached leafStart_ (>= 0): with no negative dt (step()
+    // takes the body's path for those) the clock cannot fall back below it,
+    // so the leaf's fraction needs neither of the body's clamps at 0.
     bool leafAsks_ = false;           // the body may make a promise while in the leaf
     ActionInterval* leaf_ = nullptr;
     double leafStart_ = 0;
@@ -499,20 +504,20 @@ protected:
     double leafDuration_ = 1;
 };
 
-// Inline: nearly every frame of a repeating action is mid-way through one
-// timed change of its body, and this is then the whole of its step: the
-// same arithmetic as the body's own advance (its sequence's end check on t,
-// the change's own end check and fraction on t less its start), without
-// going through the body.
-inline void RepeatForever::step(double dt) {
-    if (stopped_) return;
-    innerTime_ += dt;
-    if (quiet_.holds(innerTime_, target_) && dt >= 0) return;
-    const double t = std::max(0.0, innerTime_);
+// Inline: nearly every frame of a repeating action is either within its
+// body's promise or mid-way through one timed change of its body, and this
+// is then the whole of its step: the same arithmetic as the body's own
+// advance (its sequence's end check on t, the change's own end check and
+// fraction on t less its start), without going through the body. A stopped
+// one has neither promise nor leaf, and its body's path does nothing.
+inline void RepeatForever::stepForward(double dt) {
+    const double t = innerTime_ + dt;
+    innerTime_ = t;
+    if (quiet_.holds(t, target_)) return;
     if (t + FiniteTimeAction::kTimeEpsilon < leafEnd_ && !leaf_->isStopped()) {
         const double local = t - leafStart_;
         if (local + FiniteTimeAction::kTimeEpsilon < leafDuration_) {
-            leaf_->update(static_cast<float>(std::max(0.0, local) / leafDuration_));
+            leaf_->update(static_cast<float>(local / leafDuration_));
             if (leafAsks_) learnQuiet(t);
             return;
         }

@@ -373,6 +373,8 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
     };
     const std::vector<float> even = {1.0f / 60};
     const std::vector<float> odd = {0.013f, 1.0f / 60, 0.021f, 0.0005f, 0.05f, 0.0f, 0.034f};
+    // A clock set back now and then (the engine steps whatever length it is given).
+    const std::vector<float> back = {1.0f / 60, 0.02f, -0.007f, 0.0f, 0.045f, -0.03f, 0.011f, 1.0f / 60};
     auto run = [&](const Shape& shape, const std::vector<float>& lengths, bool skip) {
         FiniteTimeAction::setSkipsQuietFrames(skip);
         Sprite* s = Sprite::create(files[0]);
@@ -394,8 +396,9 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
         return frames;
     };
     for (const Shape& shape : shapes) {
-        for (const auto* lengths : {&even, &odd}) {
-            SCOPED_TRACE(std::string(shape.name) + (lengths == &even ? ", even frames" : ", odd frames"));
+        for (const auto* lengths : {&even, &odd, &back}) {
+            SCOPED_TRACE(std::string(shape.name) +
+                         (lengths == &even ? ", even frames" : lengths == &odd ? ", odd frames" : ", frames going back"));
             const std::vector<Frame> full = run(shape, *lengths, false);
             const std::vector<Frame> skipped = run(shape, *lengths, true);
             ASSERT_EQ(skipped.size(), full.size());
