@@ -137,19 +137,28 @@ void ActionManager::step(double dt, const bool& halt) {
     const bool wasStepping = stepping_;
     halt_ = &halt;
     stepping_ = true;
+    if (dt >= 0) stepEntries<true>(dt, halt);
+    else stepEntries<false>(dt, halt);
+    stepping_ = wasStepping;
+    halt_ = outer;
+    if (!stepping_) compact();
+}
+
+template <bool Forward>
+void ActionManager::stepEntries(double dt, const bool& halt) {
     const std::size_t n = entries_.size();
-    const bool forward = dt >= 0;
     // No retain around a step: while stepping, a removed entry is only
     // marked, and its references are dropped by compact() after the step, so
     // every action and target of the list lives until then.
     for (std::size_t i = 0; i < n && !halt; ++i) {
         // A removed entry's target lives until compact(): reading it is safe.
-        if (!entries_[i].target->isRunning()) continue;
+        Node* target = entries_[i].target;
+        if (!target->isRunning()) continue;
         Action* action = entries_[i].action;
         const Drive drive = entries_[i].drive;
         if (drive == Drive::Forever) {
             auto* forever = static_cast<RepeatForever*>(action);
-            if (forward) forever->stepForward(dt);
+            if (Forward) forever->stepForward(dt, target);
             else forever->step(dt);
             continue;
         }
@@ -170,9 +179,6 @@ void ActionManager::step(double dt, const bool& halt) {
             action->stop();
         }
     }
-    stepping_ = wasStepping;
-    halt_ = outer;
-    if (!stepping_) compact();
 }
 
 void ActionManager::compactRemoved() {

@@ -237,6 +237,9 @@ private:
         if (anyRemoved_) compactRemoved();
     }
     void compactRemoved();
+    // step()'s loop, for a frame going forward (dt >= 0) or not.
+    template <bool Forward>
+    void stepEntries(double dt, const bool& halt);
 };
 
 }  // namespace eng

@@ -687,7 +687,7 @@ void RepeatForever::startWithTarget(Node* t) {
 }
 void RepeatForever::step(double dt) {
     if (dt >= 0) {
-        stepForward(dt);
+        stepForward(dt, target_);
         return;
     }
     // Time going back: no promise holds, and the body's path clamps at 0.
@@ -704,7 +704,7 @@ void RepeatForever::stepBody() {
         // The body is restarted at each of its ends, so it has not finished.
         if (innerInterval_) innerInterval_->advanceBefore(t);
         else if (!innerSequence_ || !innerSequence_->advanceWithin(t)) inner_->advanceTo(t);
-        if (quietable_ && inner_->mayBeQuietNow()) learnQuiet(t);
+        if (quietable_ && inner_->mayBeQuietNow()) learnQuiet();
     } else {
         stepAcrossEnd();
     }
@@ -731,8 +731,9 @@ void RepeatForever::learnLeaf() {
     leafDuration_ = leaf->getDuration();
     leafAsks_ = quietable_ && inner_->mayBeQuietNow();
 }
-void RepeatForever::learnQuiet(double t) {
+void RepeatForever::learnQuiet() {
     // step() has advanced the body to t, before its end.
+    const double t = std::max(0.0, innerTime_);
     ActionQuiet q;
     if (FiniteTimeAction::skipsQuietFrames() && !stopped_) {
         q = inner_->quiet();
@@ -749,7 +750,7 @@ void RepeatForever::stepAcrossEnd() {
         if (d > kEps && innerTime_ + kEps < d) {
             const double t = std::max(0.0, innerTime_);
             inner_->advanceTo(t);
-            if (inner_->mayBeQuietNow()) learnQuiet(t);
+            if (inner_->mayBeQuietNow()) learnQuiet();
             return;
         }
         inner_->advanceTo(d);

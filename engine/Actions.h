@@ -471,16 +471,17 @@ public:
     static RepeatForever* create(FiniteTimeAction* action);   // null when action is null
     void startWithTarget(Node* t) override;
     void step(double dt) final;
-    // step(dt) for a dt >= 0, which the frame's step checks once for all.
+    // step(dt) for a dt >= 0, which the frame's step checks once for all;
+    // `target` is getTarget(), which the frame's step has at hand.
     // Always inline: the frame's step runs some twenty of these a frame.
-    void stepForward(double dt) __attribute__((always_inline));
+    void stepForward(double dt, const Node* target) __attribute__((always_inline));
     bool isDone() const override { return false; }
     void stop() override;
 protected:
     explicit RepeatForever(FiniteTimeAction* a);
     void stepBody();
     void stepAcrossEnd();
-    void learnQuiet(double t);
+    void learnQuiet();   // after an advance of the body to max(0, innerTime_)
     void learnLeaf();
     RefPtr<FiniteTimeAction> inner_;
     ActionInterval* innerInterval_;   // inner_ when it is a timed change, else null
@@ -510,15 +511,15 @@ protected:
 // advance (its sequence's end check on t, the change's own end check and
 // fraction on t less its start), without going through the body. A stopped
 // one has neither promise nor leaf, and its body's path does nothing.
-inline void RepeatForever::stepForward(double dt) {
+inline void RepeatForever::stepForward(double dt, const Node* target) {
     const double t = innerTime_ + dt;
     innerTime_ = t;
-    if (quiet_.holds(t, target_)) return;
+    if (quiet_.holds(t, target)) return;
     if (t + FiniteTimeAction::kTimeEpsilon < leafEnd_ && !leaf_->isStopped()) {
         const double local = t - leafStart_;
         if (local + FiniteTimeAction::kTimeEpsilon < leafDuration_) {
             leaf_->update(static_cast<float>(local / leafDuration_));
-            if (leafAsks_) learnQuiet(t);
+            if (leafAsks_) learnQuiet();
             return;
         }
     }
