@@ -165,6 +165,13 @@ public:
     // duration) of an action that has not finished: a repeating action's
     // body mid-way, every frame.
     void advanceBefore(double t) { update(static_cast<float>(std::max(0.0, t) / duration_)); }
+    // A change started at `start` (>= 0) on a combinator's clock, ended by
+    // it once t + kTimeEpsilon reaches `end`, and lasting `duration`: the
+    // first time t >= start at which it is no longer advanced mid-way, that
+    // is at which t + kTimeEpsilon < end or (t - start) + kTimeEpsilon <
+    // duration no longer holds, exactly (-infinity when none is found). A
+    // repeating action checks its clock against it every frame, for both.
+    static double drivenUntil(double start, double end, double duration);
     virtual void update(float fraction) = 0;
 
 protected:

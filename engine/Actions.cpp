@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace eng {
@@ -351,6 +353,42 @@ void ProgressTo::startWithTarget(Node* t) {
 DelayTime* DelayTime::create(double d) {
     struct X : DelayTime { explicit X(double d) : DelayTime(d) {} };
     return make<X>(d);
+}
+
+namespace {
+// The doubles next to x (finite, >= +0) up and down: a step of its last bit.
+double nextUp(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    ++b;
+    std::memcpy(&x, &b, sizeof b);
+    return x;
+}
+double nextDown(double x) {   // x > +0
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    --b;
+    std::memcpy(&x, &b, sizeof b);
+    return x;
+}
+}  // namespace
+
+double ActionInterval::drivenUntil(double start, double end, double duration) {
+    // Both sides grow with t, rounding and all, so both hold exactly below
+    // one double: found from a guess a few last bits away.
+    auto drives = [&](double t) { return t + kEps < end && (t - start) + kEps < duration; };
+    double t = std::max(start, std::min(end, start + duration) - kEps);
+    if (!(t < std::numeric_limits<double>::infinity())) return -std::numeric_limits<double>::infinity();
+    for (int guard = 0; guard < 64; ++guard) {
+        if (drives(t)) {
+            t = nextUp(t);
+        } else if (t > start && !drives(nextDown(t))) {
+            t = nextDown(t);
+        } else {
+            return t;   // the first time not driven (start itself: none is)
+        }
+    }
+    return -std::numeric_limits<double>::infinity();   // not found: never driven so
 }
 
 EaseRate::EaseRate(ActionInterval* inner, float rate, EaseKind kind)
@@ -712,7 +750,7 @@ void RepeatForever::stepBody() {
 }
 void RepeatForever::learnLeaf() {
     leaf_ = nullptr;
-    leafEnd_ = -std::numeric_limits<double>::infinity();
+    leafUntil_ = -std::numeric_limits<double>::infinity();
     if (!FiniteTimeAction::skipsQuietFrames() || stopped_ || !(within_ > kEps)) return;
     ActionInterval* leaf = nullptr;
     double start = 0, end = within_;
@@ -727,8 +765,8 @@ void RepeatForever::learnLeaf() {
     if (!leaf || !(leaf->getDuration() > kEps) || !(innerTime_ >= start)) return;
     leaf_ = leaf;
     leafStart_ = start;
-    leafEnd_ = end;
     leafDuration_ = leaf->getDuration();
+    leafUntil_ = ActionInterval::drivenUntil(start, end, leafDuration_);
     leafAsks_ = quietable_ && inner_->mayBeQuietNow();
 }
 void RepeatForever::learnQuiet() {
@@ -768,7 +806,7 @@ void RepeatForever::stop() {
     if (!stopped_ && !inner_->isStopped()) inner_->stop();
     quiet_ = {};
     leaf_ = nullptr;
-    leafEnd_ = -std::numeric_limits<double>::infinity();
+    leafUntil_ = -std::numeric_limits<double>::infinity();
     Action::stop();
 }
 

@@ -491,37 +491,36 @@ protected:
     ActionQuiet quiet_;               // the body's promise, on innerTime_'s clock
     bool quietable_;                  // the body may make one
     // The leaf: the timed change the body is driving mid-way (the body
-    // itself, or its sequence's running child), with its start and end on
-    // innerTime_'s clock and its duration (over kTimeEpsilon); leafEnd_ is
-    // -infinity when there is none (and once stopped). Learnt after every
-    // advance of the body that does not go through it, and only once
-    // innerTime_ has reached leafStart_ (>= 0): with no negative dt (step()
-    // takes the body's path for those) the clock cannot fall back below it,
-    // so the leaf's fraction needs neither of the body's clamps at 0.
+    // itself, or its sequence's running child), with its start on
+    // innerTime_'s clock and its duration (over kTimeEpsilon), and the clock
+    // time from which the body no longer drives it (its sequence's end check
+    // on t and the change's own end check on t less its start, as one);
+    // leafUntil_ is -infinity when there is none (and once stopped). Learnt
+    // after every advance of the body that does not go through it, and only
+    // once innerTime_ has reached leafStart_ (>= 0): with no negative dt
+    // (step() takes the body's path for those) the clock cannot fall back
+    // below it, so the leaf's fraction needs neither of the body's clamps at 0.
     bool leafAsks_ = false;           // the body may make a promise while in the leaf
     ActionInterval* leaf_ = nullptr;
     double leafStart_ = 0;
-    double leafEnd_ = -std::numeric_limits<double>::infinity();
+    double leafUntil_ = -std::numeric_limits<double>::infinity();
     double leafDuration_ = 1;
 };
 
 // Inline: nearly every frame of a repeating action is either within its
 // body's promise or mid-way through one timed change of its body, and this
-// is then the whole of its step: the same arithmetic as the body's own
-// advance (its sequence's end check on t, the change's own end check and
-// fraction on t less its start), without going through the body. A stopped
-// one has neither promise nor leaf, and its body's path does nothing.
+// is then the whole of its step: the same end checks (as leafUntil_) and the
+// same fraction as the body's own advance, without going through the body.
+// A stopped one has neither promise nor leaf, and its body's path does
+// nothing.
 inline void RepeatForever::stepForward(double dt, const Node* target) {
     const double t = innerTime_ + dt;
     innerTime_ = t;
     if (quiet_.holds(t, target)) return;
-    if (t + FiniteTimeAction::kTimeEpsilon < leafEnd_ && !leaf_->isStopped()) {
-        const double local = t - leafStart_;
-        if (local + FiniteTimeAction::kTimeEpsilon < leafDuration_) {
-            leaf_->update(static_cast<float>(local / leafDuration_));
-            if (leafAsks_) learnQuiet();
-            return;
-        }
+    if (t < leafUntil_ && !leaf_->isStopped()) {
+        leaf_->update(static_cast<float>((t - leafStart_) / leafDuration_));
+        if (leafAsks_) learnQuiet();
+        return;
     }
     stepBody();
 }

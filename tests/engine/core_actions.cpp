@@ -406,3 +406,41 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
         }
     }
 }
+
+// A repeating action drives a change of its body mid-way while its clock is
+// below one time worked out once: exactly the first time at which the body's
+// own end checks (its sequence's and the change's, each with the 1 us
+// tolerance) would stop it, to the last bit, including ends that frames of
+// float lengths land on.
+TEST_F(CoreActions, ARepeatingChangeIsDrivenUntilExactlyWhereItsEndChecksStopIt) {
+    constexpr double eps = FiniteTimeAction::kTimeEpsilon;
+    auto driven = [](double start, double end, double duration, double t) {
+        return t + eps < end && (t - start) + eps < duration;
+    };
+    struct Case {
+        double start, end, duration;
+    };
+    std::vector<Case> cases = {{0, 0.45, 0.45}, {0, 8.0, 8.0},  {0.05, 0.08, 0.03}, {0.08, 0.28, 0.2},
+                               {0.35, 0.55, 0.2}, {0, 0.6, 0.6}, {0.25, 0.35, 0.1},  {1.0, 1.0 + 1e-6 * 1.5, 1e-6 * 1.5},
+                               {0.1, 0.5, 0.2},  {0.1, 0.2, 0.5}};   // either check alone decides
+    // Cumulative ends as a sequence sums them, and a start a float frame sum lands on.
+    double end = 0;
+    for (int i = 0; i < 40; ++i) {
+        const double d = 0.01 * (i % 7 + 1) + 1.0 / (i + 3);
+        cases.push_back({end, end + d, d});
+        end += d;
+    }
+    double frames = 0;
+    for (int i = 0; i < 100; ++i) frames += double(1.0f / 60);
+    cases.push_back({frames, frames + 0.3, 0.3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + " .. " + std::to_string(c.end));
+        const double until = ActionInterval::drivenUntil(c.start, c.end, c.duration);
+        ASSERT_GT(until, c.start);
+        EXPECT_FALSE(driven(c.start, c.end, c.duration, until));
+        EXPECT_TRUE(driven(c.start, c.end, c.duration, std::nextafter(until, 0.0)));
+        EXPECT_TRUE(driven(c.start, c.end, c.duration, c.start));
+    }
+    // A change whose end is already reached at its start is never driven so.
+    EXPECT_EQ(ActionInterval::drivenUntil(2.0, 2.0 + 1e-7, 1e-7), 2.0);
+}
