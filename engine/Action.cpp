@@ -60,75 +60,89 @@ void ActionManager::add(Action* action, Node* target) {
         log("action: runAction of an action that is already running (ignored)");
         return;
     }
-    for (const Entry& e : entries_)
-        if (e.action == action && !e.removed()) {
-            log("action: runAction of an action that is already running (ignored)");
-            return;
-        }
+    for (const std::vector<Entry>* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (e.action == action && !e.removed()) {
+                log("action: runAction of an action that is already running (ignored)");
+                return;
+            }
     action->retain();
     target->retain();
     target->hadActions_ = true;
     const Drive drive = action->kind() == Action::Kind::Forever  ? Drive::Forever
                         : action->kind() == Action::Kind::Finite ? Drive::Finite
                                                                  : Drive::Other;
-    entries_.push_back(Entry{action, target, drive});
+    (stepping_ ? added_ : entries_).push_back(Entry{action, target, drive});
     action->startWithTarget(target);
 }
 
 void ActionManager::remove(Action* action) {
     if (!action) return;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (e.action == action && !e.removed()) {
-            markRemoved(e);
-            action->stop();
-            break;
+    auto stopIn = [&](std::vector<Entry>& list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i].action == action && !list[i].removed()) {
+                markRemoved(list[i]);
+                action->stop();
+                return true;
+            }
         }
-    }
+        return false;
+    };
+    if (!stopIn(entries_)) stopIn(added_);
     if (!stepping_) compact();
 }
 
 void ActionManager::removeAllFor(Node* target) {
     if (!target) return;
     // Stopping may run code that adds or removes entries: walk by index.
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].target == target && !entries_[i].removed()) {
-            markRemoved(entries_[i]);
-            entries_[i].action->stop();
+    for (std::vector<Entry>* list : {&entries_, &added_}) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            Entry& e = (*list)[i];
+            if (e.target == target && !e.removed()) {
+                markRemoved(e);
+                e.action->stop();
+            }
         }
     }
     if (!stepping_) compact();
 }
 
 void ActionManager::removeByTag(Node* target, int tag, bool all) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (e.target == target && !e.removed() && e.action->getTag() == tag) {
-            markRemoved(e);
-            e.action->stop();
-            if (!all) break;
+    auto stopIn = [&](std::vector<Entry>& list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Entry& e = list[i];
+            if (e.target == target && !e.removed() && e.action->getTag() == tag) {
+                markRemoved(e);
+                e.action->stop();
+                if (!all) return true;
+            }
         }
-    }
+        return false;
+    };
+    if (!stopIn(entries_)) stopIn(added_);
     if (!stepping_) compact();
 }
 
 Action* ActionManager::getByTag(const Node* target, int tag) const {
-    for (const Entry& e : entries_)
-        if (e.target == target && !e.removed() && e.action->getTag() == tag) return e.action;
+    for (const std::vector<Entry>* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (e.target == target && !e.removed() && e.action->getTag() == tag) return e.action;
     return nullptr;
 }
 
 std::size_t ActionManager::countFor(const Node* target) const {
     std::size_t n = 0;
-    for (const Entry& e : entries_)
-        if (e.target == target && !e.removed()) ++n;
+    for (const std::vector<Entry>* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (e.target == target && !e.removed()) ++n;
     return n;
 }
 
 std::size_t ActionManager::size() const {
     std::size_t n = 0;
-    for (const Entry& e : entries_)
-        if (!e.removed()) ++n;
+    for (const std::vector<Entry>* list : {&entries_, &added_})
+        for (const Entry& e : *list)
+            if (!e.removed()) ++n;
     return n;
 }
 
@@ -146,23 +160,23 @@ void ActionManager::step(double dt, const bool& halt) {
 
 template <bool Forward>
 void ActionManager::stepEntries(double dt, const bool& halt) {
-    const std::size_t n = entries_.size();
     // No retain around a step: while stepping, a removed entry is only
     // marked, and its references are dropped by compact() after the step, so
-    // every action and target of the list lives until then.
-    for (std::size_t i = 0; i < n && !halt; ++i) {
+    // every action and target of the list lives until then. Nor does the
+    // list grow (add() puts what starts aside in added_): its entries stay
+    // where they are.
+    for (Entry *e = entries_.data(), *end = e + entries_.size(); e != end && !halt; ++e) {
         // A removed entry's target lives until compact(): reading it is safe.
-        Node* target = entries_[i].target;
+        Node* target = e->target;
         if (!target->isRunning()) continue;
-        Action* action = entries_[i].action;
-        const Drive drive = entries_[i].drive;
+        Action* action = e->action;
+        const Drive drive = e->drive;
         if (drive == Drive::Forever) {
             auto* forever = static_cast<RepeatForever*>(action);
             if (Forward) forever->stepForward(dt, target);
             else forever->step(dt);
             continue;
         }
-        // The list may grow (and move) while the action steps: index it again.
         bool done;
         if (drive == Drive::Finite) {
             auto* timed = static_cast<FiniteTimeAction*>(action);
@@ -174,14 +188,20 @@ void ActionManager::stepEntries(double dt, const bool& halt) {
         } else {
             continue;   // removed
         }
-        if (done && !entries_[i].removed()) {
-            markRemoved(entries_[i]);
+        if (done && !e->removed()) {
+            markRemoved(*e);
             action->stop();
         }
     }
 }
 
 void ActionManager::compactRemoved() {
+    // Those started during the step join the list, after the others.
+    if (!added_.empty()) {
+        entries_.insert(entries_.end(), added_.begin(), added_.end());
+        added_.clear();
+    }
+    if (!anyRemoved_) return;
     anyRemoved_ = false;
     // The dead are moved out before any is released: releasing may destroy
     // nodes, whose destructors call back in here (and find spare_ empty).
@@ -202,10 +222,13 @@ void ActionManager::compactRemoved() {
 }
 
 void ActionManager::clear() {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (!entries_[i].removed()) {
-            markRemoved(entries_[i]);
-            entries_[i].action->stop();
+    for (std::vector<Entry>* list : {&entries_, &added_}) {
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            Entry& e = (*list)[i];
+            if (!e.removed()) {
+                markRemoved(e);
+                e.action->stop();
+            }
         }
     }
     if (!stepping_) compact();

@@ -231,17 +231,19 @@ private:
         bool removed() const { return drive == Drive::Removed; }
     };
     std::vector<Entry> entries_;
+    std::vector<Entry> added_;   // started while stepping: they join entries_ after the step
     std::vector<Entry> spare_;   // compaction's list of the dead, kept for its capacity
     const bool* halt_ = nullptr;
     bool stepping_ = false;
-    bool anyRemoved_ = false;   // an entry is marked removed: compact() has work
+    bool anyRemoved_ = false;   // an entry is marked removed: compact() has work (as has added_)
     void markRemoved(Entry& e) {
         e.drive = Drive::Removed;
         anyRemoved_ = true;
     }
-    // Inline: called after every step, and most frames remove nothing.
+    // Inline: called after every step, and most frames remove nothing and
+    // start nothing.
     void compact() {
-        if (anyRemoved_) compactRemoved();
+        if (anyRemoved_ || !added_.empty()) compactRemoved();
     }
     void compactRemoved();
     // step()'s loop, for a frame going forward (dt >= 0) or not.

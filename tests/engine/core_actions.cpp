@@ -444,3 +444,45 @@ TEST_F(CoreActions, ARepeatingChangeIsDrivenUntilExactlyWhereItsEndChecksStopIt)
     // A change whose end is already reached at its start is never driven so.
     EXPECT_EQ(ActionInterval::drivenUntil(2.0, 2.0 + 1e-7, 1e-7), 2.0);
 }
+
+// An action started from a callback during the frame's actions step is there
+// at once (found by its tag, counted, stoppable) but first moves in the next
+// frame, after the actions started before it.
+TEST_F(CoreActions, AnActionStartedInACallbackWaitsForTheNextFrameAndIsThereAtOnce) {
+    Node* n = node();
+    Node* other = node();
+    n->runAction(MoveBy::create(1.0, Vec2(60, 0)));
+    std::size_t countedInCall = 0;
+    Action* foundInCall = nullptr;
+    bool stoppedInCall = false;
+    n->runAction(Sequence::create({DelayTime::create(0.1), CallFunc::create([&] {
+                                       Action* place = Place::create(Vec2(-5, -5));
+                                       place->setTag(4);
+                                       n->runAction(place);
+                                       Action* spin = RotateBy::create(1.0, 90);
+                                       spin->setTag(5);
+                                       n->runAction(spin);
+                                       foundInCall = n->getActionByTag(4);
+                                       countedInCall = n->getNumberOfRunningActions();
+                                       n->stopActionByTag(5);
+                                       stoppedInCall = n->getActionByTag(5) == nullptr;
+                                       Action* fade = FadeOut::create(0.5);
+                                       other->runAction(fade);
+                                       other->stopAllActions();
+                                   })}));
+    for (int i = 0; i < 6; ++i) host.advance(1.0 / 60);   // the call's frame
+    ASSERT_NE(foundInCall, nullptr);
+    EXPECT_EQ(foundInCall->getTag(), 4);
+    EXPECT_EQ(countedInCall, 4u);   // the move, the sequence, the place and the spin
+    EXPECT_TRUE(stoppedInCall);
+    EXPECT_NEAR(n->getPosition().x, 6.0f, 1e-4f);   // the place has not run yet
+    EXPECT_EQ(n->getPosition().y, 0.0f);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0u);
+    host.advance(1.0 / 60);
+    // The move steps first, then the place puts the node where it says.
+    EXPECT_EQ(n->getPosition(), Vec2(-5, -5));
+    EXPECT_EQ(n->getRotation(), 0.0f);
+    EXPECT_EQ(other->getOpacity(), 255);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
+}
