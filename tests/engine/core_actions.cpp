@@ -380,10 +380,12 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
         Sprite* s = Sprite::create(files[0]);
         scene->addChild(s);
         int calls = 0;
-        s->runAction(shape.make([&] { ++calls; }));
+        RefPtr<Action> action = shape.make([&] { ++calls; });
+        s->runAction(action.get());
         std::vector<Frame> frames;
         for (int i = 0; i < 240; ++i) {
             if (i == 37 || i == 38 || i == 101) s->setVisible(!s->isVisible());
+            if (i == 200 && !action->isDone()) action->stop();   // stopped where it is, still in the list
             if (i == 52) s->setTexture(nullptr);
             if (i == 77) s->setScale(0.75f);   // read again as a start value when a change restarts
             if (i == 78) s->setRotation(-20);
@@ -403,6 +405,8 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
             const std::vector<Frame> skipped = run(shape, *lengths, true);
             ASSERT_EQ(skipped.size(), full.size());
             for (std::size_t i = 0; i < full.size(); ++i) EXPECT_TRUE(skipped[i] == full[i]) << "frame " << i;
+            // Stopped before frame 200, it changes nothing more.
+            for (std::size_t i = 201; i < skipped.size(); ++i) EXPECT_TRUE(skipped[i] == skipped[200]) << "frame " << i;
         }
     }
 }
