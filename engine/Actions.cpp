@@ -38,6 +38,14 @@ std::uint8_t lerp8(std::uint8_t a, std::uint8_t b, float f) {
 }
 
 bool haltedNow() { return Engine::instance().actions().halted(); }
+
+// std::fmod(x, 1.0f) without the library call: below 2^23 the whole part
+// is exact as an int, x less it is exact in float, and the result takes x's
+// sign (as fmod's zero does). Larger (whole) and non-finite x go to fmod.
+float wholeLess(float x) {
+    if (!(std::fabs(x) < 8388608.0f)) return std::fmod(x, 1.0f);
+    return std::copysign(x - static_cast<float>(static_cast<int>(x)), x);
+}
 constexpr double kEps = FiniteTimeAction::kTimeEpsilon;
 }  // namespace
 
@@ -77,7 +85,7 @@ void JumpBy::update(float f) {
         target_->setPosition(end_);
         return;
     }
-    float frac = std::fmod(f * jumps_, 1.0f);
+    float frac = wholeLess(f * jumps_);
     float y = height_ * 4.0f * frac * (1.0f - frac);
     target_->setPosition(from_ + (end_ - from_) * f + Vec2(0, y));
 }
