@@ -180,7 +180,8 @@ void ActionManager::stepEntries(double dt, const bool& halt) {
         bool done;
         if (drive == Drive::Finite) {
             auto* timed = static_cast<FiniteTimeAction*>(action);
-            timed->step(dt);
+            if (Forward) timed->stepForward(dt);
+            else timed->step(dt);
             done = timed->isDone();
         } else if (drive == Drive::Other) {
             action->step(dt);

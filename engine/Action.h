@@ -95,15 +95,9 @@ public:
     double getDuration() const { return duration_; }
     void startWithTarget(Node* target) override;
     // Inline: the frame's step calls it without a virtual call.
-    void step(double dt) final {
-        if (finished_ || stopped_) return;
-        elapsed_ += dt;
-        if (quiet_.holds(elapsed_, target_) && dt >= 0) return;
-        double t = elapsed_;
-        if (t + kTimeEpsilon >= duration_) t = duration_;
-        advanceTo(t);
-        if (quietNow_) learnQuiet(t);
-    }
+    void step(double dt) final { stepBy(dt, dt >= 0); }
+    // step(dt) for a dt >= 0, which the frame's step checks once for all.
+    void stepForward(double dt) { stepBy(dt, true); }
     bool isDone() const final { return finished_; }
     // Brings the action to time t since its start; t >= duration finishes it.
     virtual void advanceTo(double t) = 0;
@@ -134,6 +128,16 @@ public:
 
 protected:
     explicit FiniteTimeAction(double duration = 0) : Action(Kind::Finite), duration_(duration < 0 ? 0 : duration) {}
+    // A promise holds only while time goes forward.
+    void stepBy(double dt, bool forward) __attribute__((always_inline)) {
+        if (finished_ || stopped_) return;
+        elapsed_ += dt;
+        if (forward && quiet_.holds(elapsed_, target_)) return;
+        double t = elapsed_;
+        if (t + kTimeEpsilon >= duration_) t = duration_;
+        advanceTo(t);
+        if (quietNow_) learnQuiet(t);
+    }
     void learnQuiet(double t);
     double duration_;
     double elapsed_ = 0;
