@@ -149,6 +149,8 @@ void Engine::tick(float dt) {
         renderer_->endFrame();
     }
     if (releasePool_.size() != 0) releasePool_.drain();
+    // What the frame saved is printed and handed to the writer once, now.
+    FileWriter::handOverDeferred();
 
     inTick_ = false;
 }

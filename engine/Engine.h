@@ -10,6 +10,7 @@
 //   6. the pending scene switch (works while paused)
 //   7. draw: the renderer walks the running scene
 //   8. the release pool is drained
+//   9. the file writer's deferred hand-overs are made (FileWriter::defer)
 // Once pause() has been called, no further update, timer or action callback
 // runs in that frame, even when the pause came from one of them.
 //
@@ -146,6 +147,7 @@ public:
     bool isDrawEnabled() const { return drawEnabled_; }
 
     unsigned long getTotalFrames() const { return frames_; }
+    bool inFrame() const { return inTick_; }   // a tick is running (steps 1 to 9)
     double getTotalTime() const { return totalTime_; }   // sum of frame deltas
     float getDeltaTime() const { return lastDt_; }
 

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -115,12 +116,24 @@ namespace {
 
 FileWriter::State* g_state = nullptr;
 
+// The deferred hand-overs (FileWriter::Deferred). Their callbacks run
+// outside every lock, on the thread that makes them due.
+std::mutex g_deferMutex;
+
 // The parent's lock is held across fork() so that the child's copy of the
 // state is whole; the child then leaves that copy (its waiting writes belong
 // to the parent, its thread does not exist there) and starts afresh.
-void beforeFork() { g_state->mutex.lock(); }
-void afterForkParent() { g_state->mutex.unlock(); }
+// The deferred hand-overs stay the child's: they are its own frame's saves.
+void beforeFork() {
+    g_deferMutex.lock();
+    g_state->mutex.lock();
+}
+void afterForkParent() {
+    g_state->mutex.unlock();
+    g_deferMutex.unlock();
+}
 void afterForkChild() {
+    g_deferMutex.unlock();
     g_state->thread.release();  // NOLINT: the thread is the parent's; nothing to join here
     g_state = new FileWriter::State();
 }
@@ -139,6 +152,56 @@ FileWriter& FileWriter::instance() {
     return *writer;
 }
 
+struct FileWriter::Deferred {
+    std::string path;
+    std::function<void()> handOver;
+};
+
+std::vector<FileWriter::Deferred> FileWriter::deferred_;
+
+// Takes the deferred hand-overs of `path` (or all of them when null) out of the list.
+std::vector<FileWriter::Deferred> FileWriter::takeDeferred(const std::string* path) {
+    std::vector<Deferred> taken;
+    if (!anyDeferred_.load(std::memory_order_acquire)) return taken;
+    std::lock_guard<std::mutex> lock(g_deferMutex);
+    if (!path) {
+        taken.swap(deferred_);
+    } else {
+        for (auto it = deferred_.begin(); it != deferred_.end();) {
+            if (it->path == *path) {
+                taken.push_back(std::move(*it));
+                it = deferred_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    anyDeferred_.store(!deferred_.empty(), std::memory_order_release);
+    return taken;
+}
+
+void FileWriter::defer(const std::string& path, std::function<void()> handOver) {
+    std::lock_guard<std::mutex> lock(g_deferMutex);
+    for (Deferred& d : deferred_) {
+        if (d.path == path) {
+            d.handOver = std::move(handOver);
+            return;
+        }
+    }
+    deferred_.push_back(Deferred{path, std::move(handOver)});
+    anyDeferred_.store(true, std::memory_order_release);
+}
+
+void FileWriter::handOverAllDeferred() {
+    while (anyDeferred_.load(std::memory_order_acquire)) {
+        for (Deferred& d : takeDeferred(nullptr)) d.handOver();
+    }
+}
+
+void FileWriter::handOverDeferred(const std::string& path) {
+    for (Deferred& d : takeDeferred(&path)) d.handOver();
+}
+
 void FileWriter::write(const std::string& path, std::string bytes, Done done) {
     State& s = *g_state;
     std::unique_lock<std::mutex> lock(s.mutex);
@@ -155,6 +218,7 @@ void FileWriter::write(const std::string& path, std::string bytes, Done done) {
 }
 
 std::optional<std::string> FileWriter::latest(const std::string& path) const {
+    handOverDeferred(path);
     State& s = *g_state;
     std::lock_guard<std::mutex> lock(s.mutex);
     auto it = s.slots.find(path);
@@ -170,12 +234,14 @@ bool FileWriter::owes(const std::string& path) const {
 }
 
 bool FileWriter::busy() const {
+    handOverAllDeferred();
     State& s = *g_state;
     std::lock_guard<std::mutex> lock(s.mutex);
     return !s.order.empty() || s.writing > 0;
 }
 
 bool FileWriter::flush() {
+    handOverAllDeferred();
     State& s = *g_state;
     std::unique_lock<std::mutex> lock(s.mutex);
     s.retryOwedLocked();
@@ -190,6 +256,7 @@ bool FileWriter::flush() {
 }
 
 bool FileWriter::flush(const std::string& path) {
+    handOverDeferred(path);
     State& s = *g_state;
     std::unique_lock<std::mutex> lock(s.mutex);
     auto it = s.slots.find(path);
@@ -205,6 +272,7 @@ bool FileWriter::flush(const std::string& path) {
 }
 
 void FileWriter::discard(const std::string& path) {
+    takeDeferred(&path);
     State& s = *g_state;
     std::unique_lock<std::mutex> lock(s.mutex);
     auto it = s.slots.find(path);
@@ -225,6 +293,7 @@ void FileWriter::discard(const std::string& path) {
 }
 
 void FileWriter::discardAll() {
+    takeDeferred(nullptr);
     State& s = *g_state;
     std::unique_lock<std::mutex> lock(s.mutex);
     s.order.clear();

@@ -27,14 +27,28 @@
 //   being written; true when nothing is owed. flush(path) does the same for
 //   one path. Background and exit call it, a credit that must be durable
 //   before its handling ends waits with flush(path).
+// - Deferred hand-overs: defer(path, handOver), on the engine thread, notes that
+//   the engine thread owes a hand-over of `path` and makes it by calling
+//   `handOver` (which calls write()) at the end of the frame it is made in
+//   (handOverDeferred(), called by Engine::tick), or earlier, before any call
+//   that needs the path's newest bytes: latest(path), flush(), flush(path) and
+//   busy() hand it over first; discard(path) and discardAll() forget it unmade
+//   (as a process that ends now would). owes() and counts() see only what
+//   was handed over. A later defer of the same path replaces the callback.
+//   Several saves of one frame so print their file once; the frame's rest is
+//   microseconds, less than any write takes to reach the disk.
 // - The thread starts at the first hand-over and lives for the process.
 //   After fork() the child has an idle writer of its own, without the
-//   parent's waiting writes (they are the parent's to make).
-// Thread-safe: any call from any thread; hooks run on the engine's thread.
+//   parent's waiting writes (they are the parent's to make); its deferred
+//   hand-overs stay due there, as the state they print was copied with them.
+// Thread-safe: any call from any thread; hooks run on the engine's thread, a
+// deferred hand-over on the thread whose call makes it due.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -45,6 +59,13 @@ public:
     static FileWriter& instance();
 
     void write(const std::string& path, std::string bytes, Done done = nullptr);
+
+    void defer(const std::string& path, std::function<void()> handOver);
+    // The end of a frame: every deferred hand-over is made. Nearly every
+    // frame has none, and pays one load for it.
+    static void handOverDeferred() {
+        if (anyDeferred_.load(std::memory_order_acquire)) handOverAllDeferred();
+    }
 
     std::optional<std::string> latest(const std::string& path) const;
     bool owes(const std::string& path) const;   // the last write of path failed
@@ -76,6 +97,12 @@ public:
 
 private:
     FileWriter();
+    static void handOverDeferred(const std::string& path);
+    [[gnu::noinline]] static void handOverAllDeferred();
+    struct Deferred;
+    static std::vector<Deferred> takeDeferred(const std::string* path);
+    static std::vector<Deferred> deferred_;            // under a lock of its own
+    static inline std::atomic<bool> anyDeferred_{false};   // deferred_ is not empty
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 };

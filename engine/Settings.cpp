@@ -118,6 +118,8 @@ void Settings::handOverOrRetry() {
 }
 
 bool Settings::writeNow() {
+    // What other files saved earlier in this frame goes first, as it was saved first.
+    FileWriter::handOverDeferred();
     std::lock_guard<std::mutex> lock(mutex_);
     if (!loaded_) return true;
     if (changed_.load(std::memory_order_relaxed)) handOverLocked();

@@ -10,7 +10,8 @@
 //   whole store, if anything changed, is handed to the file writer
 //   (FileWriter.h), which replaces the file atomically off the engine's
 //   thread. A set of the value already stored changes nothing. writeNow()
-//   hands over what changed and waits for the write: the background and the
+//   hands over what changed (after the file writer's deferred hand-overs,
+//   which were saved before it) and waits for the write: the background and the
 //   end of the application call it, so what was set is on disk before they
 //   return. flush() is the old name of "write soon" and costs nothing.
 // - A failed write is logged and owed: the writer retries it with its next

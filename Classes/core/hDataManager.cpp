@@ -457,12 +457,6 @@ void hDataManager::GameDataSave(e_DataKind kind, int value, bool upload) {
 }
 
 void hDataManager::handOver(bool upload) {
-    const std::string path = writablePath + kSaveFile;
-    std::string xml = file_.toXml();
-    if (xml.empty()) {
-        eng::log("write plist file failed");
-        return;
-    }
     const std::uint64_t seq = ++savedSeq_;
     if (upload && cloudReady && hNetworkMessage::GetData()->GetIsSignIn()) {
         // One upload is owed, of this save or a later one; while one runs it
@@ -471,9 +465,35 @@ void hDataManager::handOver(bool upload) {
         uploadWanted_ = true;
         uploadWantSeq_ = seq;
     }
+    if (firstUnhandedSeq_ == 0) firstUnhandedSeq_ = seq;
+    if (!eng::Engine::instance().inFrame()) {
+        handOverSaves();
+        return;
+    }
+    // The saves of one frame print the file once, at the frame's end or when
+    // something needs the file sooner (a wait for the write, a read of it).
     const std::uint64_t serial = serial_;
-    eng::FileWriter::instance().write(path, std::move(xml), [serial, seq](bool ok) {
-        if (s_instance && s_instance->serial_ == serial) s_instance->onWritten(seq, ok);
+    eng::FileWriter::instance().defer(writablePath + kSaveFile, [serial] {
+        if (s_instance && s_instance->serial_ == serial) s_instance->handOverSaves();
+    });
+}
+
+void hDataManager::handOverSaves() {
+    if (firstUnhandedSeq_ == 0) return;
+    const std::uint64_t first = firstUnhandedSeq_;
+    const std::uint64_t last = savedSeq_;
+    firstUnhandedSeq_ = 0;
+    std::string xml = file_.toXml();
+    if (xml.empty()) {
+        for (std::uint64_t seq = first; seq <= last; ++seq) eng::log("write plist file failed");
+        return;
+    }
+    // Every save gets its own completion, in order, as if each had been
+    // written by itself.
+    const std::uint64_t serial = serial_;
+    eng::FileWriter::instance().write(writablePath + kSaveFile, std::move(xml), [serial, first, last](bool ok) {
+        for (std::uint64_t seq = first; seq <= last; ++seq)
+            if (s_instance && s_instance->serial_ == serial) s_instance->onWritten(seq, ok);
     });
 }
 

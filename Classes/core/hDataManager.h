@@ -10,9 +10,11 @@
 //
 // Saving: the live state is kept as the file's dictionary in memory, with the
 // libplist tree it prints from (eng::PlistDocument); a save changes its entry
-// there, prints the file's bytes on the engine thread and
-// hands them to the engine's file writer (FileWriter.h), which replaces the
-// file atomically off the engine's thread. Reads in this process (a load, a
+// there; the saves of one frame print the file's bytes once on the engine
+// thread, at the frame's end (a save between frames at once), and hand them
+// to the engine's file writer (FileWriter.h), which replaces the file
+// atomically off the engine's thread. A wait for the write, a read of the file
+// and the background hand the frame's saves over first. Reads in this process (a load, a
 // merge) see the newest bytes handed over. A burst of saves makes one write.
 // A write that fails is logged ("write plist file failed"), stays owed and is
 // made again with the next save and at the background.
@@ -193,6 +195,7 @@ private:
 
     void onUploadEnded();
     void handOver(bool upload);
+    void handOverSaves();
     void onWritten(std::uint64_t seq, bool ok);
     void requestOwedUpload();
     void mergeCloudCopy(const eng::PlistDict& dict);
@@ -220,6 +223,7 @@ private:
     std::uint64_t serial_ = 0;         // this instance, for completions that outlive it
     std::uint64_t savedSeq_ = 0;       // hand-overs of the file so far
     std::uint64_t writtenSeq_ = 0;     // the newest of them known on disk
+    std::uint64_t firstUnhandedSeq_ = 0;  // the first save not yet printed for the writer (0: none)
     bool uploadWanted_ = false;        // an upload is owed ...
     std::uint64_t uploadWantSeq_ = 0;  // ... of the file as saved by this hand-over or later
     double uploadStartedAt_ = 0;       // the engine's time when the running upload was asked for

@@ -16,7 +16,9 @@
 #include "core/hDataManager.h"
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
+#include "engine/Engine.h"
 #include "engine/FileWriter.h"
+#include "engine/TaskQueue.h"
 #include "host/JavaStandIn.h"
 #include "support/FaultyDisk.h"
 #include "support/GameHarness.h"
@@ -160,4 +162,47 @@ TEST(SaveKill, GoingToTheBackgroundWritesWhatWaitsBeforeItReturns) {
     EXPECT_FALSE(saved->IsSaveOwed());
     EXPECT_EQ(game.plistFileOnDisk("bingoData.plist")["eDataKind_Gold"], "4242");
     EXPECT_EQ(game.plistFileOnDisk("settings.plist")["eDataKind_ReviewCount"], "9");
+}
+
+TEST(SaveKill, AFrameOfSavesLeavesItsLastOrNoneOfThemAndTheLastOnceWritten) {
+    GameHarness game(FreeWriter());
+    hDataManager* saved = hDataManager::GetData();
+    hDatahandler* data = hDatahandler::GetData();
+    data->SetGold(1);
+    saved->GameDataSave(eDataKind_All, 0, false);
+    const int savesPerFrame = 6;
+    std::mt19937 random(20241228);
+    int onDisk = 1, notAFramesLast = 0;
+
+    for (int round = 0; round < 60; ++round) {
+        const int base = 1000000 + round * 10000;
+        const bool waitForTheWrite = round % 4 == 3;
+        const int frames = 1 + static_cast<int>(random() % 4);
+        KillAfter(frames, [&](auto tick) {
+            // Waiting for the writes, the copy stops after the frames it reports.
+            const int framesRun = waitForTheWrite ? frames : 1000;
+            for (int frame = 0; frame < framesRun; ++frame) {
+                // A result screen's build: one save after another in one frame.
+                eng::TaskQueue::instance().post([&, frame] {
+                    for (int i = 1; i <= savesPerFrame; ++i) {
+                        data->SetGold(base + frame * savesPerFrame + i);
+                        saved->GameDataSave(eDataKind_Gold, data->GetGold(), false);
+                    }
+                });
+                eng::Engine::instance().tick(1.0f / 60);
+                if (waitForTheWrite) eng::FileWriter::instance().flush();
+                tick();  // the frame has ended: the system ends the app now
+            }
+        });
+        const Entries file = game.plistFileOnDisk("bingoData.plist");
+        ASSERT_EQ(file.count("eDataKind_Gold"), 1u) << round;
+        const int gold = std::stoi(file.at("eDataKind_Gold"));
+        if (waitForTheWrite) {
+            EXPECT_EQ(gold, base + frames * savesPerFrame) << round;   // the last frame's last save
+        } else if (gold != onDisk && (gold <= base || (gold - base) % savesPerFrame != 0)) {
+            ++notAFramesLast;   // a save the frame went on to replace
+        }
+        onDisk = gold;
+    }
+    EXPECT_EQ(notAFramesLast, 0);
 }

@@ -12,6 +12,8 @@
 #include "core/hDatahandler.h"
 #include "core/hNetworkMessage.h"
 #include "core/hSound.h"
+#include "engine/FileWriter.h"
+#include "engine/TaskQueue.h"
 #include "support/FaultyDisk.h"
 #include "support/GameHarness.h"
 
@@ -813,3 +815,74 @@ TEST_F(SavedGame, SpinClockIsLocalTimeInTheSettingsStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `work` inside one frame of the engine, as a screen's build or a Java
+// callback's handling does.
+void InOneFrame(GameHarness& game, std::function<void()> work) {
+    eng::TaskQueue::instance().post(std::move(work));
+    game.step();
+}
+
+}  // namespace
+
+TEST_F(SavedGame, TheSavesOfOneFrameAreWrittenOnceAtItsEndEachWithItsLine) {
+    const int linesBefore = game.logCount("see the plist file at");
+    const std::uint64_t handedBefore = eng::FileWriter::instance().counts().handedOver;
+    Entries onDiskMidFrame;
+    InOneFrame(game, [&] {
+        // What a won game's result screen saves while it is built.
+        for (int card = 1; card <= 4; ++card) {
+            data()->SetExp(100 * card);
+            saved()->GameDataSave(eDataKind_Exp, data()->GetExp(), false);
+            data()->SetbingoSuccessCount(card);
+            saved()->GameDataSave(eDataKind_bingoSuccessCount, card, false);
+        }
+        onDiskMidFrame = game.plistFileOnDisk("bingoData.plist");
+    });
+    EXPECT_TRUE(onDiskMidFrame.empty());   // nothing was printed before the frame's end
+    EXPECT_EQ(eng::FileWriter::instance().counts().handedOver - handedBefore, 1u);
+    const Entries file = game.plistFileOnDisk("bingoData.plist");
+    EXPECT_EQ(file.at("eDataKind_Exp"), "400");
+    EXPECT_EQ(file.at("eDataKind_bingoSuccessCount"), "4");
+    game.step();   // the completions come back
+    EXPECT_EQ(game.logCount("see the plist file at") - linesBefore, 8);
+
+    // A read of the file within the frame sees the frame's saves at once.
+    std::string readMidFrame;
+    InOneFrame(game, [&] {
+        data()->SetGold(4321);
+        saved()->GameDataSave(eDataKind_Gold, 4321, false);
+        readMidFrame = game.savedGame()["eDataKind_Gold"];
+    });
+    EXPECT_EQ(readMidFrame, "4321");
+}
+
+TEST_F(SavedGame, ASaveBeforeACreditInTheSameFrameIsOnDiskWhenTheCreditsHandlingEnds) {
+    Entries onDisk;
+    InOneFrame(game, [&] {
+        data()->SetTicket(41);
+        saved()->GameDataSave(eDataKind_Ticket, 41, false);
+        bridge()->ReceiveIntMessage('w', 750, 0, 0);   // a reward: waits for its write
+        onDisk = game.plistFileOnDisk("bingoData.plist");
+    });
+    EXPECT_EQ(onDisk["eDataKind_Ticket"], "41");
+    EXPECT_EQ(onDisk["eDataKind_Gold"], std::to_string(data()->GetGold()));
+}
+
+TEST_F(SavedGame, AnUploadAskedForInAFrameCarriesThatFramesLastSave) {
+    game.javaPart();
+    cloudOn();
+    InOneFrame(game, [&] {
+        data()->SetGold(777);
+        saved()->GameDataSave(eDataKind_Gold, 777, true);
+        data()->SetTicket(12);
+        saved()->GameDataSave(eDataKind_Ticket, 12, false);
+        EXPECT_EQ(uploads(), 0u);   // asked for once the write has finished
+    });
+    game.step(2);
+    ASSERT_EQ(uploads(), 1u);
+    EXPECT_EQ(game.javaPart().cloudSnapshot().at("eDataKind_Gold"), "777");
+    EXPECT_EQ(game.javaPart().cloudSnapshot().at("eDataKind_Ticket"), "12");
+}
