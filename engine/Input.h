@@ -73,6 +73,11 @@ public:
     Node* getNode() const { return node_; }
     TouchListener() = default;
 
+    // Every screen makes and drops its menus' listeners: their blocks are kept
+    // for the next ones instead of going back to the general heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
 private:
     friend class Input;
     bool swallow_ = false;
