@@ -61,18 +61,107 @@ KeyListener* KeyListener::create() { return makeRef<KeyListener>(); }
 Input::Input() = default;
 Input::~Input() { clear(); }
 
+namespace {
+std::size_t slotOf(const Node* n, std::size_t mask) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+}
+}  // namespace
+
+template <class L>
+typename Input::Listeners<L>::Chain* Input::Listeners<L>::chainOf(const Node* node) {
+    if (chained == 0) return nullptr;
+    const std::size_t mask = chains.size() - 1;
+    for (std::size_t i = slotOf(node, mask);; i = (i + 1) & mask) {
+        Chain& c = chains[i];
+        if (c.node == node) return &c;
+        if (!c.node) return nullptr;
+    }
+}
+
+template <class L>
+void Input::Listeners<L>::eraseChain(Chain* c) {
+    // Linear probing: pull back the entries after the freed one that would
+    // no longer be found past it.
+    const std::size_t mask = chains.size() - 1;
+    std::size_t hole = static_cast<std::size_t>(c - chains.data());
+    std::size_t j = hole;
+    for (;;) {
+        j = (j + 1) & mask;
+        if (!chains[j].node) break;
+        const std::size_t k = slotOf(chains[j].node, mask);
+        const bool staysPut = hole <= j ? (hole < k && k <= j) : (hole < k || k <= j);
+        if (staysPut) continue;
+        chains[hole] = chains[j];
+        hole = j;
+    }
+    chains[hole] = Chain{nullptr, nullptr, nullptr};
+    --chained;
+}
+
 template <class L>
 void Input::Listeners<L>::add(L* l) {
+    l->slot_ = static_cast<std::uint32_t>(slots.size());
+    l->nextOfNode_ = nullptr;
     slots.emplace_back(l);
     ++live;
+    if (Chain* c = chainOf(l->node_)) {
+        c->tail->nextOfNode_ = l;
+        c->tail = l;
+        return;
+    }
+    if (2 * (chained + 1) > chains.size()) {
+        std::vector<Chain> old;
+        old.swap(chains);
+        chains.assign(old.empty() ? 16 : 2 * old.size(), Chain{nullptr, nullptr, nullptr});
+        const std::size_t mask = chains.size() - 1;
+        for (const Chain& o : old)
+            if (o.node) {
+                std::size_t i = slotOf(o.node, mask);
+                while (chains[i].node) i = (i + 1) & mask;
+                chains[i] = o;
+            }
+    }
+    const std::size_t mask = chains.size() - 1;
+    std::size_t i = slotOf(l->node_, mask);
+    while (chains[i].node) i = (i + 1) & mask;
+    chains[i] = Chain{l->node_, l, l};
+    ++chained;
 }
 
 template <class L>
 L* Input::Listeners<L>::take(std::size_t i) {
     L* l = slots[i].take();
     --live;
+    if (Chain* c = chainOf(l->node_)) {
+        if (c->head == l) {
+            c->head = l->nextOfNode_;
+            if (!c->head) eraseChain(c);
+        } else {
+            L* before = c->head;
+            while (before->nextOfNode_ != l) before = before->nextOfNode_;
+            before->nextOfNode_ = l->nextOfNode_;
+            if (c->tail == l) c->tail = before;
+        }
+    }
+    l->nextOfNode_ = nullptr;
     while (first < slots.size() && !slots[first]) ++first;
     return l;
+}
+
+template <class L>
+L* Input::Listeners<L>::takeChain(const Node* node) {
+    Chain* c = chainOf(node);
+    if (!c) return nullptr;
+    L* head = c->head;
+    eraseChain(c);
+    std::uint32_t taken = 0;
+    for (L* l = head; l; l = l->nextOfNode_) {
+        slots[l->slot_].take();
+        ++taken;
+    }
+    live -= taken;
+    while (first < slots.size() && !slots[first]) ++first;
+    return head;
 }
 
 template <class L>
@@ -85,7 +174,10 @@ void Input::Listeners<L>::squeeze() {
     if (slots.size() - live <= live) return;
     std::size_t kept = 0;
     for (std::size_t i = first; i < slots.size(); ++i)
-        if (slots[i]) slots[kept++] = std::move(slots[i]);
+        if (slots[i]) {
+            slots[i]->slot_ = static_cast<std::uint32_t>(kept);
+            slots[kept++] = std::move(slots[i]);
+        }
     slots.resize(kept);
     first = 0;
 }
@@ -95,11 +187,13 @@ void Input::Listeners<L>::clear() {
     slots.clear();
     live = 0;
     first = 0;
+    if (chained != 0) std::fill(chains.begin(), chains.end(), Chain{nullptr, nullptr, nullptr});
+    chained = 0;
 }
 
 void Input::add(TouchListener* l, Node* node) {
     if (!l || !node) return;
-    if (l->node_) remove(l);
+    if (l->node_) removeFrom(touch_, l);
     l->node_ = node;
     ++node->listenerCount_;
     touch_.add(l);
@@ -108,7 +202,7 @@ void Input::add(TouchListener* l, Node* node) {
 
 void Input::add(KeyListener* l, Node* node) {
     if (!l || !node) return;
-    if (l->node_) remove(l);
+    if (l->node_) removeFrom(keys_, l);
     l->node_ = node;
     ++node->listenerCount_;
     keys_.add(l);
@@ -128,24 +222,25 @@ void Input::releaseDropped(std::size_t base) {
     dropped_.resize(base);
 }
 
+template <class L>
+bool Input::removeFrom(Listeners<L>& list, L* l) {
+    // Bound here: its slot holds it (a listener of another dispatcher does not).
+    if (!l || !l->node_ || l->slot_ >= list.slots.size() || list.slots[l->slot_].get() != l) return false;
+    const std::size_t base = dropped_.size();
+    list.take(l->slot_);
+    --l->node_->listenerCount_;
+    l->node_ = nullptr;
+    dropped_.push_back(l);
+    list.squeeze();
+    ++listenerVersion_;
+    releaseDropped(base);
+    return true;
+}
+
 void Input::remove(Ref* listener) {
     if (!listener) return;
-    const std::size_t base = dropped_.size();
-    auto takeFrom = [&](auto& list) {
-        for (std::size_t i = list.first; i < list.slots.size(); ++i)
-            if (list.slots[i].get() == listener) {
-                auto* l = list.take(i);
-                --l->node_->listenerCount_;
-                l->node_ = nullptr;
-                dropped_.push_back(l);
-                list.squeeze();
-                ++listenerVersion_;
-                return true;
-            }
-        return false;
-    };
-    if (!takeFrom(touch_)) takeFrom(keys_);
-    releaseDropped(base);
+    if (!removeFrom(touch_, dynamic_cast<TouchListener*>(listener)))
+        removeFrom(keys_, dynamic_cast<KeyListener*>(listener));
 }
 
 void Input::removeAllFor(Node* node) {
@@ -153,13 +248,14 @@ void Input::removeAllFor(Node* node) {
     const std::size_t base = dropped_.size();
     std::uint32_t left = node->listenerCount_;
     auto takeFrom = [&](auto& list) {
-        for (std::size_t i = list.first; i < list.slots.size() && left != 0; ++i)
-            if (list.slots[i] && list.slots[i]->node_ == node) {
-                auto* l = list.take(i);
-                l->node_ = nullptr;
-                dropped_.push_back(l);
-                --left;
-            }
+        for (auto* l = list.takeChain(node); l;) {
+            auto* next = l->nextOfNode_;
+            l->nextOfNode_ = nullptr;
+            l->node_ = nullptr;
+            dropped_.push_back(l);
+            --left;
+            l = next;
+        }
         list.squeeze();
     };
     takeFrom(touch_);
@@ -221,12 +317,6 @@ void Input::listenerNodesTopFirst(Node* root, bool visibleOnly) {
     };
     if (root) Walk{nodes_, visibleOnly}(root);
 }
-
-namespace {
-std::size_t slotOf(const Node* n, std::size_t mask) {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(n) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
-}
-}  // namespace
 
 // The listeners of nodes_ (see listenerNodesTopFirst), the nodes' order
 // kept and, for one node, the order the listeners were added: each node's
@@ -370,6 +460,7 @@ void Input::clear() {
     auto unbind = [](auto* l) {
         if (l->node_) l->node_->listenerCount_ = 0;
         l->node_ = nullptr;
+        l->nextOfNode_ = nullptr;
     };
     touch_.forEach(unbind);
     keys_.forEach(unbind);

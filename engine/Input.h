@@ -81,7 +81,9 @@ public:
 private:
     friend class Input;
     bool swallow_ = false;
+    std::uint32_t slot_ = 0;                  // its place in Input's list while bound
     Node* node_ = nullptr;
+    TouchListener* nextOfNode_ = nullptr;     // the node's next listener, in binding order
 };
 
 enum class KeyCode { Back, Menu, Other };
@@ -98,7 +100,9 @@ public:
 
 private:
     friend class Input;
+    std::uint32_t slot_ = 0;
     Node* node_ = nullptr;
+    KeyListener* nextOfNode_ = nullptr;
 };
 
 class Input {
@@ -166,15 +170,30 @@ private:
     // `first` skips the empty slots at the front (where a screen's clean-up,
     // going in tree order, takes them from): removing every listener of a big
     // screen is linear, not quadratic. The order of the live ones never
-    // changes.
+    // changes. Each bound listener knows its slot, and each node with
+    // listeners has a chain of them in binding order (so in slot order),
+    // found in a small open-addressed table: removing a node's listeners
+    // never walks the others.
     template <class L>
     struct Listeners {
         std::vector<RefPtr<L>> slots;
         std::size_t live = 0;
         std::size_t first = 0;   // no live listener before it
-        void add(L* l);
-        L* take(std::size_t i);  // empties slot i; the caller owns its reference
+        struct Chain {
+            const Node* node;    // nullptr: a free entry
+            L* head;
+            L* tail;
+        };
+        std::vector<Chain> chains;   // a power of two long, at most half used
+        std::size_t chained = 0;
+        void add(L* l);              // l->node_ is set
+        L* take(std::size_t i);      // empties slot i; the caller owns its reference
+        // Unlinks the chain of `node` and returns its first listener (the
+        // others follow by nextOfNode_), nullptr when the node has none here.
+        L* takeChain(const Node* node);
         void squeeze();          // when worth it; never while slots are walked by index
+        Chain* chainOf(const Node* node);
+        void eraseChain(Chain* c);
         template <class F> void forEach(F&& f) const {
             for (std::size_t i = first; i < slots.size(); ++i)
                 if (slots[i]) f(slots[i].get());
@@ -191,6 +210,7 @@ private:
     const std::vector<TouchListener*>& touchCandidates(Node* scene);
     Claim* findClaim(int id);
     void releaseDropped(std::size_t base);
+    template <class L> bool removeFrom(Listeners<L>& list, L* l);   // false: not bound here
 
     Listeners<TouchListener> touch_;
     Listeners<KeyListener> keys_;

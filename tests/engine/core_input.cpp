@@ -376,3 +376,69 @@ TEST_F(CoreInput, ASecondFingerInTheSameFrameMeetsThePopupTheFirstOpened) {
     host.step(1);
     EXPECT_EQ(log, "open");
 }
+
+TEST_F(CoreInput, ANodeTakesOnlyItsOwnListenersAwayHoweverTheyWereBound) {
+    // Listeners of several nodes bound interleaved, moved from node to node,
+    // removed one by one and with their nodes: every touch still reaches
+    // exactly the bound ones, top-most node first, one node's in binding order.
+    std::string log;
+    auto listener = [&log](const std::string& id) {
+        auto* l = TouchListener::create();
+        l->onTouchBegan = [&log, id](const Touch&) {
+            log += id + " ";
+            return false;
+        };
+        return l;
+    };
+    auto touch = [&] {
+        log.clear();
+        host.tapAt(Vec2(360, 640));
+        return log;
+    };
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    scene->addChild(c);
+    TouchListener* a1 = listener("a1");
+    TouchListener* b1 = listener("b1");
+    TouchListener* a2 = listener("a2");
+    TouchListener* c1 = listener("c1");
+    TouchListener* b2 = listener("b2");
+    TouchListener* a3 = listener("a3");
+    const RefPtr<TouchListener> kept[] = {a2, c1, b2};   // bound again after their removal
+    for (auto [n, l] : {std::pair<Node*, TouchListener*>{a, a1}, {b, b1}, {a, a2}, {c, c1}, {b, b2}, {a, a3}})
+        n->addTouchListener(l);
+    EXPECT_EQ(touch(), "c1 b1 b2 a1 a2 a3 ");
+
+    c->addTouchListener(a2);   // moves over, after c's own
+    EXPECT_EQ(touch(), "c1 a2 b1 b2 a1 a3 ");
+
+    b->removeListener(b1);
+    a->removeFromParentAndCleanup(true);
+    EXPECT_EQ(touch(), "c1 a2 b2 ");
+    EXPECT_EQ(engine().input().touchListenerCount(), 3u);
+
+    // A crowd that comes and goes leaves the list squeezed: the rest are
+    // still found one by one.
+    Node* crowd = Node::create();
+    scene->addChild(crowd);
+    for (int i = 0; i < 8; ++i) crowd->addTouchListener(listener("x"));
+    crowd->removeFromParentAndCleanup(true);
+    c->removeListener(a2);
+    EXPECT_EQ(touch(), "c1 b2 ");
+
+    Node* d = Node::create();
+    scene->addChild(d);
+    d->addTouchListener(b2);
+    b->removeFromParentAndCleanup(true);   // b2 is d's now
+    c->removeListener(c1);
+    EXPECT_EQ(touch(), "b2 ");
+    d->addTouchListener(c1);
+    d->addTouchListener(a2);
+    EXPECT_EQ(touch(), "b2 c1 a2 ");
+    d->removeFromParentAndCleanup(true);
+    EXPECT_EQ(touch(), "");
+    EXPECT_EQ(engine().input().touchListenerCount(), 0u);
+}
