@@ -5,22 +5,6 @@
 
 namespace eng {
 
-std::size_t Scheduler::Targets::home(Target t) const {
-    const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> (64 - bits_));
-}
-
-Scheduler::TargetState* Scheduler::Targets::find(Target t) {
-    if (!t) return none_.timers != 0 || none_.update || none_.paused ? &none_ : nullptr;
-    if (used_ == 0) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = home(t);; i = (i + 1) & mask) {
-        TargetState& s = slots_[i];
-        if (s.target == t) return &s;
-        if (!s.target) return nullptr;
-    }
-}
-
 Scheduler::TargetState& Scheduler::Targets::obtain(Target t) {
     if (!t) return none_;
     if (TargetState* s = find(t)) return *s;
@@ -153,11 +137,9 @@ void Scheduler::timerGone(Target target) {
     }
 }
 
-void Scheduler::unscheduleAllFor(Target target) {
-    const TargetState* s = targets_.find(target);
-    if (!s) return;   // nothing scheduled, not paused
-    const bool timers = s->timers != 0, update = s->update;
-    if (s->paused) --pausedCount_;
+void Scheduler::unscheduleFound(Target target, const TargetState& s) {
+    const bool timers = s.timers != 0, update = s.update;
+    if (s.paused) --pausedCount_;
     targets_.erase(target);
     // Callbacks are freed only once the lists and the table are settled:
     // what they captured may schedule again (for this target too) as it goes.

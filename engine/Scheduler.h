@@ -61,7 +61,10 @@ public:
     void schedule(Target target, const std::string& name, TimerCallback fn, float interval,
                   unsigned repeat, float delay, bool paused);
     void unschedule(Target target, const std::string& name);
-    void unscheduleAllFor(Target target);   // timers and update
+    void unscheduleAllFor(Target target) {   // timers and update
+        // Inline: every destroyed node asks, and most never scheduled anything.
+        if (const TargetState* s = targets_.find(target)) unscheduleFound(target, *s);
+    }
     bool isScheduled(Target target, const std::string& name) const;
     std::size_t timerCount() const;         // live timers of every target
 
@@ -149,6 +152,7 @@ private:
     }
     void setPaused(Target t, bool on);
     void timerGone(Target target);            // one of its live timers was removed
+    void unscheduleFound(Target target, const TargetState& state);   // its entry
     void markUpdateRemoved(Target target);    // marks its update entries removed
 
     std::vector<Timer> timers_;
@@ -164,5 +168,21 @@ private:
     bool timersRemoved_ = false;    // an entry of timers_ is marked removed
     bool timersFresh_ = false;      // a timer was (re)scheduled during the timers step
 };
+
+inline std::size_t Scheduler::Targets::home(Target t) const {
+    const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> (64 - bits_));
+}
+
+inline Scheduler::TargetState* Scheduler::Targets::find(Target t) {
+    if (!t) return none_.timers != 0 || none_.update || none_.paused ? &none_ : nullptr;
+    if (used_ == 0) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = home(t);; i = (i + 1) & mask) {
+        TargetState& s = slots_[i];
+        if (s.target == t) return &s;
+        if (!s.target) return nullptr;
+    }
+}
 
 }  // namespace eng
