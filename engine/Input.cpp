@@ -99,12 +99,12 @@ void Input::Listeners<L>::eraseChain(Chain* c) {
 }
 
 template <class L>
-void Input::Listeners<L>::add(L* l) {
+void Input::Listeners<L>::add(L* l, bool nodeHasNone) {
     l->slot_ = static_cast<std::uint32_t>(slots.size());
     l->nextOfNode_ = nullptr;
     slots.emplace_back(l);
     ++live;
-    if (Chain* c = chainOf(l->node_)) {
+    if (Chain* c = nodeHasNone ? nullptr : chainOf(l->node_)) {
         c->tail->nextOfNode_ = l;
         c->tail = l;
         return;
@@ -195,8 +195,8 @@ void Input::add(TouchListener* l, Node* node) {
     if (!l || !node) return;
     if (l->node_) removeFrom(touch_, l);
     l->node_ = node;
-    ++node->listenerCount_;
-    touch_.add(l);
+    const bool nodeHasNone = node->listenerCount_++ == 0;   // most nodes hold one listener
+    touch_.add(l, nodeHasNone);
     ++listenerVersion_;
 }
 
@@ -204,8 +204,8 @@ void Input::add(KeyListener* l, Node* node) {
     if (!l || !node) return;
     if (l->node_) removeFrom(keys_, l);
     l->node_ = node;
-    ++node->listenerCount_;
-    keys_.add(l);
+    const bool nodeHasNone = node->listenerCount_++ == 0;   // most nodes hold one listener
+    keys_.add(l, nodeHasNone);
     ++listenerVersion_;
 }
 

@@ -186,7 +186,7 @@ private:
         };
         std::vector<Chain> chains;   // a power of two long, at most half used
         std::size_t chained = 0;
-        void add(L* l);              // l->node_ is set
+        void add(L* l, bool nodeHasNone);   // l->node_ is set; nodeHasNone: it has no other listener
         L* take(std::size_t i);      // empties slot i; the caller owns its reference
         // Unlinks the chain of `node` and returns its first listener (the
         // others follow by nextOfNode_), nullptr when the node has none here.
