@@ -1,5 +1,6 @@
 #include "engine/Input.h"
 
+#include "engine/Blocks.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
 
@@ -11,51 +12,9 @@ namespace eng {
 
 TouchListener* TouchListener::create() { return makeRef<TouchListener>(); }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ENG_LISTENER_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENG_LISTENER_BLOCKS 0
-#endif
-#endif
-#ifndef ENG_LISTENER_BLOCKS
-#define ENG_LISTENER_BLOCKS 1
-#endif
+void* TouchListener::operator new(std::size_t size) { return blocks::take(size); }
+void TouchListener::operator delete(void* p, std::size_t size) noexcept { blocks::give(p, size); }
 
-#if ENG_LISTENER_BLOCKS
-namespace {
-// Freed listener blocks (only blocks of exactly a TouchListener's size; a
-// bigger subclass goes to the heap). Engine-thread only, like every Ref.
-struct FreeListenerBlock {
-    FreeListenerBlock* next;
-};
-FreeListenerBlock* g_freeListenerBlocks = nullptr;
-}  // namespace
-#endif
-
-void* TouchListener::operator new(std::size_t size) {
-#if ENG_LISTENER_BLOCKS
-    if (size == sizeof(TouchListener) && g_freeListenerBlocks) {
-        FreeListenerBlock* b = g_freeListenerBlocks;
-        g_freeListenerBlocks = b->next;
-        return b;
-    }
-#endif
-    return ::operator new(size);
-}
-
-void TouchListener::operator delete(void* p, [[maybe_unused]] std::size_t size) noexcept {
-    if (!p) return;
-#if ENG_LISTENER_BLOCKS
-    if (size == sizeof(TouchListener)) {
-        auto* b = static_cast<FreeListenerBlock*>(p);
-        b->next = g_freeListenerBlocks;
-        g_freeListenerBlocks = b;
-        return;
-    }
-#endif
-    ::operator delete(p);  // clang declares no sized one without -fsized-deallocation
-}
 KeyListener* KeyListener::create() { return makeRef<KeyListener>(); }
 
 Input::Input() = default;

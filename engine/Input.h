@@ -73,8 +73,8 @@ public:
     Node* getNode() const { return node_; }
     TouchListener() = default;
 
-    // Every screen makes and drops its menus' listeners: their blocks are kept
-    // for the next ones instead of going back to the general heap.
+    // Every screen makes and drops its menus' listeners: they come from the
+    // engine's kept blocks (engine/Blocks.h), as nodes do.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
 

@@ -1,6 +1,7 @@
 #include "engine/Node.h"
 
 #include "engine/Action.h"
+#include "engine/Blocks.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -57,73 +58,8 @@ void Node::forEachChildHeld(F&& f) {
     held.resize(base);
 }
 
-// --- the node blocks -------------------------------------------------------------
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ENG_NODE_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENG_NODE_BLOCKS 0
-#endif
-#endif
-#ifndef ENG_NODE_BLOCKS
-#define ENG_NODE_BLOCKS 1
-#endif
-
-#if ENG_NODE_BLOCKS
-namespace {
-constexpr std::size_t kBlockGrain = 16;    // every node type is aligned to at most this
-constexpr std::size_t kBlockSizes = 32;    // sizes up to 512 bytes
-constexpr std::size_t kBlocksPerSlab = 32;
-
-struct FreeBlock {
-    FreeBlock* next;
-};
-// The free blocks of each size (index: size / kBlockGrain - 1). Constant
-// initialised: usable before any static constructor runs, never destroyed.
-FreeBlock* g_freeBlocks[kBlockSizes] = {};
-
-std::size_t blockIndex(std::size_t size) { return (size + kBlockGrain - 1) / kBlockGrain - 1; }
-
-// A slab of blocks of one size, all put on its free list.
-void addSlab(std::size_t index) {
-    const std::size_t bytes = (index + 1) * kBlockGrain;
-    auto* slab = static_cast<unsigned char*>(::operator new(bytes * kBlocksPerSlab));
-    for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
-        auto* b = reinterpret_cast<FreeBlock*>(slab + i * bytes);
-        b->next = g_freeBlocks[index];
-        g_freeBlocks[index] = b;
-    }
-}
-}  // namespace
-#endif
-
-void* Node::operator new(std::size_t size) {
-#if ENG_NODE_BLOCKS
-    const std::size_t index = blockIndex(size);
-    if (index < kBlockSizes) {
-        if (!g_freeBlocks[index]) addSlab(index);
-        FreeBlock* b = g_freeBlocks[index];
-        g_freeBlocks[index] = b->next;
-        return b;
-    }
-#endif
-    return ::operator new(size);
-}
-
-void Node::operator delete(void* p, [[maybe_unused]] std::size_t size) noexcept {
-    if (!p) return;
-#if ENG_NODE_BLOCKS
-    const std::size_t index = blockIndex(size);
-    if (index < kBlockSizes) {
-        auto* b = static_cast<FreeBlock*>(p);
-        b->next = g_freeBlocks[index];
-        g_freeBlocks[index] = b;
-        return;
-    }
-#endif
-    ::operator delete(p);
-}
+void* Node::operator new(std::size_t size) { return blocks::take(size); }
+void Node::operator delete(void* p, std::size_t size) noexcept { blocks::give(p, size); }
 
 std::uint64_t Node::s_shapeVersion = 1;
 

@@ -245,12 +245,8 @@ public:
     // For nodes that route addChild elsewhere (a scroll view's container).
     virtual void insertChild(Node* child, int localZ, int tag, const std::string& name);
 
-    // Nodes (of every kind up to 512 bytes) are carved from blocks kept
-    // for reuse, one list per size: a screen makes and drops a couple of
-    // thousand at a time, and the general heap spent more on them than their
-    // construction did. The blocks stay with the process. Engine thread only,
-    // like the nodes; under a sanitizer every node is an ordinary heap
-    // allocation, so use after destruction is still caught.
+    // Nodes come from the engine's kept blocks (engine/Blocks.h): a screen
+    // makes and drops a couple of thousand at a time.
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
 
