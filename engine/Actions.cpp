@@ -717,7 +717,9 @@ RepeatForever::RepeatForever(FiniteTimeAction* a)
       innerInterval_(a->asInterval()),
       innerSequence_(dynamic_cast<Sequence*>(a)),
       within_(a->getDuration() > kEps ? a->getDuration() : -std::numeric_limits<double>::infinity()),
-      quietable_(a->mayBeQuiet()) {}
+      quietable_(a->mayBeQuiet()),
+      bodyUntil_(innerInterval_ && within_ > kEps ? ActionInterval::drivenUntil(0, within_, a->getDuration())
+                                                  : -std::numeric_limits<double>::infinity()) {}
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     if (!action) return nullptr;
@@ -774,7 +776,7 @@ void RepeatForever::learnLeaf() {
     leaf_ = leaf;
     leafStart_ = start;
     leafDuration_ = leaf->getDuration();
-    leafUntil_ = ActionInterval::drivenUntil(start, end, leafDuration_);
+    leafUntil_ = leaf == innerInterval_ ? bodyUntil_ : innerSequence_->runningUntil();
     leafAsks_ = quietable_ && inner_->mayBeQuietNow();
 }
 void RepeatForever::learnQuiet() {

@@ -423,11 +423,24 @@ public:
         end = runningEnd_;
         return running_;
     }
+    // ActionInterval::drivenUntil of what runningChange returned (not null),
+    // kept with the child: its start, end and duration never change, so a
+    // repeating action's body searches it once, not in every round.
+    double runningUntil() {
+        Child& c = children_[current_];
+        if (!c.untilKnown) {
+            c.until = ActionInterval::drivenUntil(runningStart_, runningEnd_, running_->getDuration());
+            c.untilKnown = true;
+        }
+        return c.until;
+    }
 protected:
     Sequence(FiniteTimeAction* const* first, FiniteTimeAction* const* last);
     struct Child {
         RefPtr<FiniteTimeAction> action;
         double end;   // cumulative end time
+        double until = 0;         // runningUntil() once known
+        bool untilKnown = false;
     };
     std::vector<Child> children_;   // one allocation, made at its size
     std::size_t current_ = 0;
@@ -505,6 +518,7 @@ protected:
     double leafStart_ = 0;
     double leafUntil_ = -std::numeric_limits<double>::infinity();
     double leafDuration_ = 1;
+    double bodyUntil_;   // drivenUntil for a timed body (0 to within_), searched once
 };
 
 // Inline: nearly every frame of a repeating action is either within its
