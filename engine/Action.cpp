@@ -68,7 +68,7 @@ void ActionManager::add(Action* action, Node* target) {
             }
     action->retain();
     target->retain();
-    target->hadActions_ = true;
+    ++target->actionCount_;
     const Drive drive = action->kind() == Action::Kind::Forever  ? Drive::Forever
                         : action->kind() == Action::Kind::Finite ? Drive::Finite
                                                                  : Drive::Other;
@@ -94,9 +94,12 @@ void ActionManager::remove(Action* action) {
 
 void ActionManager::removeAllFor(Node* target) {
     if (!target) return;
-    // Stopping may run code that adds or removes entries: walk by index.
+    // Stopping may run code that adds or removes entries: walk by index. The
+    // walk ends once the target has no live entry left: those it has not
+    // reached are none of its own, and only stopping one of its own could
+    // start another.
     for (std::vector<Entry>* list : {&entries_, &added_}) {
-        for (std::size_t i = 0; i < list->size(); ++i) {
+        for (std::size_t i = 0; i < list->size() && target->actionCount_ != 0; ++i) {
             Entry& e = (*list)[i];
             if (e.target == target && !e.removed()) {
                 markRemoved(e);
@@ -128,14 +131,6 @@ Action* ActionManager::getByTag(const Node* target, int tag) const {
         for (const Entry& e : *list)
             if (e.target == target && !e.removed() && e.action->getTag() == tag) return e.action;
     return nullptr;
-}
-
-std::size_t ActionManager::countFor(const Node* target) const {
-    std::size_t n = 0;
-    for (const std::vector<Entry>* list : {&entries_, &added_})
-        for (const Entry& e : *list)
-            if (e.target == target && !e.removed()) ++n;
-    return n;
 }
 
 std::size_t ActionManager::size() const {

@@ -213,7 +213,8 @@ public:
     void removeAllFor(Node* target);
     void removeByTag(Node* target, int tag, bool all);
     Action* getByTag(const Node* target, int tag) const;
-    std::size_t countFor(const Node* target) const;
+    // Inline, from the node's own count of its live entries.
+    std::size_t countFor(const Node* target) const { return target ? target->actionCount_ : 0; }
     std::size_t size() const;
 
     // The frame's actions step: advances every action of a running target,
@@ -240,8 +241,11 @@ private:
     const bool* halt_ = nullptr;
     bool stepping_ = false;
     bool anyRemoved_ = false;   // an entry is marked removed: compact() has work (as has added_)
+    // Every entry leaves the live ones here, once (its target lives until
+    // compact(): the count can be kept on it).
     void markRemoved(Entry& e) {
         e.drive = Drive::Removed;
+        --e.target->actionCount_;
         anyRemoved_ = true;
     }
     // Inline: called after every step, and most frames remove nothing and

@@ -328,7 +328,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    if (hadActions_) stopAllActions();
+    if (actionCount_ != 0) stopAllActions();
     if (hadTimers_) unscheduleAllCallbacks();
     if (listenerCount_ != 0) removeAllListeners();
     if (children_.empty()) return;

@@ -306,10 +306,12 @@ private:
     mutable std::uint64_t basisStamp_ = 0;   // the parent's worldStamp_ world_ was composed on; 0 for a root
     mutable bool localDirty_ = true, worldDirty_ = true;
 
-    // Set (and never cleared) when an action was ever bound to this node: a
-    // clean-up or destruction of a node that never had one skips the search
-    // of the action manager's list.
-    bool hadActions_ = false;
+    // The action manager's live entries for this node now (started and not
+    // yet removed, in its list or among those started during the step; kept
+    // by ActionManager): a clean-up or stopAllActions of a node without one
+    // skips the search of the manager's lists, and the count of its running
+    // actions is read here.
+    std::uint32_t actionCount_ = 0;
     // Set (and never cleared) when this node scheduled a timer or its update.
     bool hadTimers_ = false;
     // The input listeners bound to this node now (kept by Input): a clean-up

@@ -490,3 +490,69 @@ TEST_F(CoreActions, AnActionStartedInACallbackWaitsForTheNextFrameAndIsThereAtOn
     EXPECT_EQ(other->getOpacity(), 255);
     EXPECT_EQ(n->getNumberOfRunningActions(), 1u);
 }
+
+// The count of a node's running actions (and whether its clean-up has any
+// to stop) holds through a frame in which actions finish, are stopped from a
+// callback, start and are stopped again before they first move, and after
+// the whole list is cleared: every node's count is what the manager's list
+// holds for it.
+TEST_F(CoreActions, EachNodeCountsItsRunningActionsThroughStopsInsideTheFrame) {
+    Node* a = node();
+    Node* b = node();
+    Node* c = node();
+    const std::vector<Node*> nodes = {a, b, c};
+    auto countsAgree = [&] {
+        std::size_t sum = 0;
+        for (Node* n : nodes) sum += n->getNumberOfRunningActions();
+        return sum == engine().actions().size();
+    };
+    a->runAction(MoveBy::create(1.0 / 60, Vec2(10, 0)));   // finishes in the first frame
+    Action* spin = RepeatForever::create(RotateBy::create(1.0, 90));
+    spin->setTag(3);
+    a->runAction(spin);
+    b->runAction(RepeatForever::create(FadeOut::create(1.0)));
+    std::vector<std::size_t> inCall;
+    b->runAction(Sequence::create({DelayTime::create(1.0 / 60), CallFunc::create([&] {
+                                       inCall.push_back(a->getNumberOfRunningActions());   // the move is done
+                                       a->stopActionByTag(3);
+                                       Action* grow = ScaleTo::create(1.0, 2.0f);
+                                       grow->setTag(9);
+                                       c->runAction(grow);
+                                       c->runAction(RotateBy::create(1.0, 45));
+                                       inCall.push_back(c->getNumberOfRunningActions());
+                                       c->stopActionByTag(9);   // before it ever moves
+                                       inCall.push_back(c->getNumberOfRunningActions());
+                                       b->stopAllActions();      // the sequence calling this included
+                                       inCall.push_back(b->getNumberOfRunningActions());
+                                       inCall.push_back(engine().actions().size());
+                                   })}));
+    EXPECT_EQ(a->getNumberOfRunningActions(), 2u);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 2u);
+    host.advance(1.0 / 60);
+    EXPECT_EQ(inCall, (std::vector<std::size_t>{1, 2, 1, 0, 1}));
+    EXPECT_EQ(a->getPosition(), Vec2(10, 0));
+    EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(b->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(c->getNumberOfRunningActions(), 1u);
+    EXPECT_TRUE(countsAgree());
+    host.advance(1.0 / 60);
+    EXPECT_EQ(c->getScaleX(), 1.0f);   // the stopped scale never moved
+    EXPECT_NE(c->getRotation(), 0.0f);
+
+    // Cleared, then started again: the node's clean-up still stops what it runs.
+    b->runAction(FadeOut::create(1.0));
+    engine().actions().clear();
+    for (Node* n : nodes) EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+    int fired = 0;
+    c->runAction(Sequence::create({DelayTime::create(0.5), CallFunc::create([&] { ++fired; })}));
+    EXPECT_EQ(c->getNumberOfRunningActions(), 1u);
+    EXPECT_TRUE(countsAgree());
+    c->retain();
+    c->removeFromParentAndCleanup(true);
+    EXPECT_EQ(c->getNumberOfRunningActions(), 0u);
+    scene->addChild(c);
+    c->release();
+    host.advance(1.0);
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(countsAgree());
+}
