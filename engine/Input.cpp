@@ -3,6 +3,7 @@
 #include "engine/Blocks.h"
 #include "engine/Engine.h"
 #include "engine/Node.h"
+#include "engine/ProbedTable.h"
 
 #include <algorithm>
 #include <functional>
@@ -39,21 +40,10 @@ typename Input::Listeners<L>::Chain* Input::Listeners<L>::chainOf(const Node* no
 
 template <class L>
 void Input::Listeners<L>::eraseChain(Chain* c) {
-    // Linear probing: pull back the entries after the freed one that would
-    // no longer be found past it.
     const std::size_t mask = chains.size() - 1;
-    std::size_t hole = static_cast<std::size_t>(c - chains.data());
-    std::size_t j = hole;
-    for (;;) {
-        j = (j + 1) & mask;
-        if (!chains[j].node) break;
-        const std::size_t k = slotOf(chains[j].node, mask);
-        const bool staysPut = hole <= j ? (hole < k && k <= j) : (hole < k || k <= j);
-        if (staysPut) continue;
-        chains[hole] = chains[j];
-        hole = j;
-    }
-    chains[hole] = Chain{nullptr, nullptr, nullptr};
+    eraseProbed(
+        chains, static_cast<std::size_t>(c - chains.data()), [](const Chain& e) { return !e.node; },
+        [mask](const Chain& e) { return slotOf(e.node, mask); });
     --chained;
 }
 

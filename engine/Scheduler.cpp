@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/ProbedTable.h"
+
 namespace eng {
 
 Scheduler::TargetState& Scheduler::Targets::obtain(Target t) {
@@ -42,21 +44,9 @@ void Scheduler::Targets::erase(Target t) {
     }
     TargetState* s = find(t);
     if (!s) return;
-    // Linear probing: pull back the entries after the freed slot that would
-    // no longer be found past it.
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t hole = static_cast<std::size_t>(s - slots_.data());
-    std::size_t j = hole;
-    for (;;) {
-        j = (j + 1) & mask;
-        if (!slots_[j].target) break;
-        const std::size_t k = home(slots_[j].target);
-        const bool staysPut = hole <= j ? (hole < k && k <= j) : (hole < k || k <= j);
-        if (staysPut) continue;
-        slots_[hole] = slots_[j];
-        hole = j;
-    }
-    slots_[hole] = TargetState{};
+    eraseProbed(
+        slots_, static_cast<std::size_t>(s - slots_.data()), [](const TargetState& e) { return !e.target; },
+        [this](const TargetState& e) { return home(e.target); });
     --used_;
 }
 
