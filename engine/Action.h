@@ -132,7 +132,11 @@ protected:
     void stepBy(double dt, bool forward) __attribute__((always_inline)) {
         if (finished_ || stopped_) return;
         elapsed_ += dt;
-        if (forward && quiet_.holds(elapsed_, target_)) return;
+        if (forward) {
+            if (quiet_.holds(elapsed_, target_)) return;
+        } else {
+            quiet_ = {};   // made for later times: what it promised may now lie ahead again
+        }
         double t = elapsed_;
         if (t + kTimeEpsilon >= duration_) t = duration_;
         advanceTo(t);

@@ -738,8 +738,10 @@ void RepeatForever::step(double dt) {
         stepForward(dt, target_);
         return;
     }
-    // Time going back: no promise holds, and the body's path clamps at 0.
+    // Time going back: no promise holds (nor holds again once time goes on),
+    // and the body's path clamps at 0.
     if (stopped_) return;
+    quiet_ = {};
     innerTime_ += dt;
     stepBody();
 }

@@ -356,6 +356,10 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
              return RepeatForever::create(Sequence::create(
                  {ScaleTo::create(0.25, 1.5f), call(f), RotateBy::create(0.1, 30), DelayTime::create(0), ScaleTo::create(0.3, 1.0f)}));
          }},
+        {"a delay then a move", [&](auto) { return Sequence::create({DelayTime::create(0.3), MoveTo::create(0.3, Vec2(30, 0))}); }},
+        {"forever a delay then a move", [&](auto) {
+             return RepeatForever::create(Sequence::create({DelayTime::create(0.3), MoveTo::create(0.3, Vec2(30, 0))}));
+         }},
     };
     struct Frame {
         bool visible;
@@ -375,6 +379,8 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
     const std::vector<float> odd = {0.013f, 1.0f / 60, 0.021f, 0.0005f, 0.05f, 0.0f, 0.034f};
     // A clock set back now and then (the engine steps whatever length it is given).
     const std::vector<float> back = {1.0f / 60, 0.02f, -0.007f, 0.0f, 0.045f, -0.03f, 0.011f, 1.0f / 60};
+    // Set back from one change of a sequence into the one before it.
+    const std::vector<float> farBack = {0.2f, 0.2f, -0.15f, 0.02f};
     auto run = [&](const Shape& shape, const std::vector<float>& lengths, bool skip) {
         FiniteTimeAction::setSkipsQuietFrames(skip);
         Sprite* s = Sprite::create(files[0]);
@@ -389,6 +395,8 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
             if (i == 52) s->setTexture(nullptr);
             if (i == 77) s->setScale(0.75f);   // read again as a start value when a change restarts
             if (i == 78) s->setRotation(-20);
+            // Moved by the game now and then: a change under way sets it again, a quiet frame does not.
+            if (i < 200 && i % 3 == 0) s->setPosition(Vec2(float(i), 7));
             engine().tick(lengths[i % lengths.size()]);
             frames.push_back({s->isVisible(), s->getTexture(), s->getScaleX(), s->getRotation(), s->getPosition(),
                               s->getOpacity(), calls, s->getNumberOfRunningActions()});
@@ -398,9 +406,11 @@ TEST_F(CoreActions, SkippedQuietFramesShowWhatTheFullPathShows) {
         return frames;
     };
     for (const Shape& shape : shapes) {
-        for (const auto* lengths : {&even, &odd, &back}) {
-            SCOPED_TRACE(std::string(shape.name) +
-                         (lengths == &even ? ", even frames" : lengths == &odd ? ", odd frames" : ", frames going back"));
+        for (const auto* lengths : {&even, &odd, &back, &farBack}) {
+            SCOPED_TRACE(std::string(shape.name) + (lengths == &even  ? ", even frames"
+                                                    : lengths == &odd ? ", odd frames"
+                                                    : lengths == &back ? ", frames going back"
+                                                                       : ", frames going far back"));
             const std::vector<Frame> full = run(shape, *lengths, false);
             const std::vector<Frame> skipped = run(shape, *lengths, true);
             ASSERT_EQ(skipped.size(), full.size());
