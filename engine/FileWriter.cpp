@@ -155,25 +155,26 @@ FileWriter& FileWriter::instance() {
 struct FileWriter::Deferred {
     std::string path;
     std::function<void()> handOver;
+    std::thread::id owner;   // the thread that deferred it, the only one that makes it
 };
 
 std::vector<FileWriter::Deferred> FileWriter::deferred_;
 
-// Takes the deferred hand-overs of `path` (or all of them when null) out of the list.
-std::vector<FileWriter::Deferred> FileWriter::takeDeferred(const std::string* path) {
+// Takes the deferred hand-overs of `path` (or all of them when null) out of
+// the list: for `toMake`, only those deferred by this thread (a hand-over
+// prints state its own thread owns; another thread's call leaves it for its
+// owner's end of frame), else all of them (to forget them).
+std::vector<FileWriter::Deferred> FileWriter::takeDeferred(const std::string* path, bool toMake) {
     std::vector<Deferred> taken;
     if (!anyDeferred_.load(std::memory_order_acquire)) return taken;
+    const std::thread::id self = std::this_thread::get_id();
     std::lock_guard<std::mutex> lock(g_deferMutex);
-    if (!path) {
-        taken.swap(deferred_);
-    } else {
-        for (auto it = deferred_.begin(); it != deferred_.end();) {
-            if (it->path == *path) {
-                taken.push_back(std::move(*it));
-                it = deferred_.erase(it);
-            } else {
-                ++it;
-            }
+    for (auto it = deferred_.begin(); it != deferred_.end();) {
+        if ((!path || it->path == *path) && (!toMake || it->owner == self)) {
+            taken.push_back(std::move(*it));
+            it = deferred_.erase(it);
+        } else {
+            ++it;
         }
     }
     anyDeferred_.store(!deferred_.empty(), std::memory_order_release);
@@ -181,25 +182,31 @@ std::vector<FileWriter::Deferred> FileWriter::takeDeferred(const std::string* pa
 }
 
 void FileWriter::defer(const std::string& path, std::function<void()> handOver) {
+    // The callback replaced is freed after the lock: its captures may run code that calls back in.
+    std::function<void()> replaced;
     std::lock_guard<std::mutex> lock(g_deferMutex);
     for (Deferred& d : deferred_) {
         if (d.path == path) {
+            replaced.swap(d.handOver);
             d.handOver = std::move(handOver);
             return;
         }
     }
-    deferred_.push_back(Deferred{path, std::move(handOver)});
+    deferred_.push_back(Deferred{path, std::move(handOver), std::this_thread::get_id()});
     anyDeferred_.store(true, std::memory_order_release);
 }
 
 void FileWriter::handOverAllDeferred() {
-    while (anyDeferred_.load(std::memory_order_acquire)) {
-        for (Deferred& d : takeDeferred(nullptr)) d.handOver();
+    // A hand-over may defer another (a save made by a completion): made too.
+    for (;;) {
+        std::vector<Deferred> taken = takeDeferred(nullptr, true);
+        if (taken.empty()) return;
+        for (Deferred& d : taken) d.handOver();
     }
 }
 
 void FileWriter::handOverDeferred(const std::string& path) {
-    for (Deferred& d : takeDeferred(&path)) d.handOver();
+    for (Deferred& d : takeDeferred(&path, true)) d.handOver();
 }
 
 void FileWriter::write(const std::string& path, std::string bytes, Done done) {
@@ -272,7 +279,7 @@ bool FileWriter::flush(const std::string& path) {
 }
 
 void FileWriter::discard(const std::string& path) {
-    takeDeferred(&path);
+    takeDeferred(&path, false);
     State& s = *g_state;
     std::unique_lock<std::mutex> lock(s.mutex);
     auto it = s.slots.find(path);
@@ -293,7 +300,7 @@ void FileWriter::discard(const std::string& path) {
 }
 
 void FileWriter::discardAll() {
-    takeDeferred(nullptr);
+    takeDeferred(nullptr, false);
     State& s = *g_state;
     std::unique_lock<std::mutex> lock(s.mutex);
     s.order.clear();

@@ -32,7 +32,9 @@
 //   `handOver` (which calls write()) at the end of the frame it is made in
 //   (handOverDeferred(), called by Engine::tick), or earlier, before any call
 //   that needs the path's newest bytes: latest(path), flush(), flush(path) and
-//   busy() hand it over first; discard(path) and discardAll() forget it unmade
+//   busy() hand it over first when called on the thread that deferred it (the
+//   callback prints that thread's state; another thread's call leaves it for
+//   the end of the frame, and so does not see it); discard(path) and discardAll() forget it unmade
 //   (as a process that ends now would). owes() and counts() see only what
 //   was handed over. A later defer of the same path replaces the callback.
 //   Several saves of one frame so print their file once; the frame's rest is
@@ -42,7 +44,7 @@
 //   parent's waiting writes (they are the parent's to make); its deferred
 //   hand-overs stay due there, as the state they print was copied with them.
 // Thread-safe: any call from any thread; hooks run on the engine's thread, a
-// deferred hand-over on the thread whose call makes it due.
+// deferred hand-over only on the thread that deferred it.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -100,7 +102,7 @@ private:
     static void handOverDeferred(const std::string& path);
     [[gnu::noinline]] static void handOverAllDeferred();
     struct Deferred;
-    static std::vector<Deferred> takeDeferred(const std::string* path);
+    static std::vector<Deferred> takeDeferred(const std::string* path, bool toMake);
     static std::vector<Deferred> deferred_;            // under a lock of its own
     static inline std::atomic<bool> anyDeferred_{false};   // deferred_ is not empty
     FileWriter(const FileWriter&) = delete;

@@ -142,6 +142,7 @@ void Input::Listeners<L>::clear() {
 
 void Input::add(TouchListener* l, Node* node) {
     if (!l || !node) return;
+    RefPtr<TouchListener> keep(l);   // moved from another node: the removal may drop the last reference
     if (l->node_) removeFrom(touch_, l);
     l->node_ = node;
     const bool nodeHasNone = node->listenerCount_++ == 0;   // most nodes hold one listener
@@ -151,6 +152,7 @@ void Input::add(TouchListener* l, Node* node) {
 
 void Input::add(KeyListener* l, Node* node) {
     if (!l || !node) return;
+    RefPtr<KeyListener> keep(l);   // moved from another node: the removal may drop the last reference
     if (l->node_) removeFrom(keys_, l);
     l->node_ = node;
     const bool nodeHasNone = node->listenerCount_++ == 0;   // most nodes hold one listener

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/FileWriter.h"
@@ -155,4 +156,31 @@ TEST(FileWriter, DiscardForgetsWhatAnEndingProcessCouldNotWrite) {
     disk.recover();
     EXPECT_TRUE(writer.flush());
     EXPECT_EQ(onDisk(path), "kept");
+}
+
+// A deferred hand-over prints the state of the thread that deferred it: a
+// flush, a read or a busy check from another thread (an HTTP or writer
+// callback) leaves it for that thread, which makes it once at its end of frame.
+TEST(FileWriter, ADeferredHandOverIsMadeOnlyByTheThreadThatDeferredIt) {
+    TempDir dir;
+    FileWriter& writer = FileWriter::instance();
+    const std::string path = dir.file("game.plist");
+    int made = 0;
+    writer.defer(path, [&] {
+        ++made;
+        writer.write(path, "saved");
+    });
+    std::thread other([&] {
+        writer.busy();
+        writer.latest(path);
+        writer.flush();
+    });
+    other.join();
+    EXPECT_EQ(made, 0);
+    FileWriter::handOverDeferred();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(writer.flush());
+    EXPECT_EQ(onDisk(path), "saved");
+    FileWriter::handOverDeferred();
+    EXPECT_EQ(made, 1);
 }
