@@ -1,7 +1,6 @@
 #include "core/hDataManager.h"
 
 #include <cctype>
-#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -93,11 +92,8 @@ int leadingInt(const char* p, const char* end) {
 
 int leadingInt(const std::string& s) { return leadingInt(s.data(), s.data() + s.size()); }
 
-// What "%d" prints, without the formatted print (a save writes one to twenty).
-std::string decimal(int v) {
-    char buf[12];  // an int's digits and sign
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
+// What "%d" prints.
+std::string decimal(int v) { return std::to_string(v); }
 
 // The terms flag of the file: true unless empty, "0" or "false".
 bool flagOf(const std::string& s) { return !(s.empty() || s == "0" || s == "false"); }

@@ -50,7 +50,7 @@ unsigned BingoLines::CompleteMask(const tagPlateNumber (&card)[kPlateCells]) {
         if (card[k].isMaching) marked |= std::uint32_t{1} << k;
     unsigned complete = 0;
     for (int p = 0; p < kPatternCount; ++p)
-        if ((marked & patterns.cells[p]) == patterns.cells[p]) complete |= 1u << p;
+        if (patterns.cells[p] && (marked & patterns.cells[p]) == patterns.cells[p]) complete |= 1u << p;
     return complete;
 }
 

@@ -616,7 +616,6 @@ void InGame::NumberSettingInBottom() {
     // time it is passed, and these go with every cell of every card.
     static const std::string kCellButton = "ingame/num_touch.webp";
     static const std::string kCellDigits = "ingame/bingo_num.webp";
-    static const std::string kMatchedCell = "ingame/power_item_use00.webp";
     for (int c = 0; c < plateCount; ++c) {
         Node* card = plateNodes[c];
         if (!card) continue;
@@ -626,7 +625,7 @@ void InGame::NumberSettingInBottom() {
             const std::string item = PowerItemRules::CellPicture(p.itemKind);
             if (!item.empty()) Add(card, Picture(item), at, 0, CellName("BlockItem", c, k));
             if (p.isMaching) {
-                Add(card, Picture(kMatchedCell), at, 1, CellName("Bingomaching", c, k));
+                Add(card, Picture(kDaubMarkPicture), at, 1, CellName("Bingomaching", c, k));
                 continue;
             }
             eng::MenuItemImage* button =
